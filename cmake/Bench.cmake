@@ -1,0 +1,7 @@
+find_package(benchmark REQUIRED)
+file(GLOB CARVELLO_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+if(CARVELLO_BENCH_SOURCES)
+    add_executable(carvello_bench ${CARVELLO_BENCH_SOURCES})
+    carvello_link_shared_code(carvello_bench)
+    target_link_libraries(carvello_bench PRIVATE benchmark::benchmark)
+endif()

@@ -1,0 +1,4 @@
+# The maker's shared panel library, kept as a JUCE module of its own: it knows nothing of the
+# plug-in and is compiled into whichever target links it, with that target's JUCE configuration.
+juce_add_module(${CMAKE_SOURCE_DIR}/context/brindle_context)
+target_link_libraries(brindle_context INTERFACE BrindleContextAssets)

@@ -1,0 +1,71 @@
+set(CARVELLO_LV2_URI "https://plugins.brindle.audio/carvello")
+
+juce_add_plugin(Carvello
+    PRODUCT_NAME "Carvello"
+    COMPANY_NAME "Brindle Audio"
+    COMPANY_WEBSITE "https://brindle.audio"
+    COMPANY_EMAIL "support@brindle.audio"
+    BUNDLE_ID "audio.brindle.carvello"
+    VERSION ${PROJECT_VERSION}
+    PLUGIN_MANUFACTURER_CODE Brnd
+    PLUGIN_CODE Crvl
+    FORMATS VST3 LV2 Standalone ${CARVELLO_APPLE_FORMATS}
+    AU_EXPORT_PREFIX CarvelloAU
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    VST3_CATEGORIES Fx
+    LV2URI "${CARVELLO_LV2_URI}"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD ${CARVELLO_COPY_PLUGINS})
+
+file(GLOB CARVELLO_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/plugin/*.cpp
+    ${CMAKE_SOURCE_DIR}/presets/*.cpp
+    ${CMAKE_SOURCE_DIR}/ui/*.cpp)
+target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
+target_include_directories(Carvello PUBLIC
+    ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)
+
+target_compile_definitions(Carvello PUBLIC
+    CARVELLO_VERSION_STRING="${PROJECT_VERSION}"
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    # Debian's JUCE defines JucePlugin_LV2URI as the plug-in name before the generated LV2
+    # defines are read; defining it here keeps the URI stable.
+    JucePlugin_LV2URI="${CARVELLO_LV2_URI}")
+
+target_link_libraries(Carvello
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        brindle_context
+    PUBLIC
+        carvello_dsp
+        CarvelloBinaryData
+        BrindleContextAssets
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Debian's JUCE uses the system codecs but its CMake package does not link them.
+if(NOT CARVELLO_JUCE_DIR)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(CARVELLO_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+    target_link_libraries(Carvello PUBLIC PkgConfig::CARVELLO_CODECS)
+endif()
+
+# Anything that links the shared code (tests, tools, benchmarks) also needs the module headers,
+# which the shared code keeps private (so do the format wrappers). Linking the juce:: modules again would compile JUCE twice.
+function(carvello_link_shared_code target)
+    target_link_libraries(${target} PRIVATE Carvello)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:Carvello,INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:juce::juce_audio_utils,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:juce::juce_dsp,INTERFACE_INCLUDE_DIRECTORIES>
+        $<TARGET_PROPERTY:brindle_context,INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()

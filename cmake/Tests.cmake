@@ -1,0 +1,30 @@
+find_package(GTest CONFIG REQUIRED)
+include(GoogleTest)
+
+set(CARVELLO_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
+file(MAKE_DIRECTORY ${CARVELLO_TEST_OUTPUT})
+
+# Engine maths alone: no JUCE, quick to build and run.
+file(GLOB CARVELLO_DSP_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/dsp/*.cpp)
+if(CARVELLO_DSP_TESTS)
+    add_executable(carvello_dsp_tests ${CARVELLO_DSP_TESTS})
+    target_link_libraries(carvello_dsp_tests PRIVATE carvello_dsp GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(carvello_dsp_tests DISCOVERY_MODE PRE_TEST)
+endif()
+
+# Everything that needs the plug-in's shared code: processor, presets, widgets, panels, editor.
+file(GLOB CARVELLO_TESTS CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/plugin/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/presets/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/context/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp)
+add_executable(carvello_tests ${CARVELLO_TESTS})
+carvello_link_shared_code(carvello_tests)
+target_link_libraries(carvello_tests PRIVATE GTest::gtest)
+target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
+
+include(HostTests)

@@ -1,0 +1,1 @@
+#include "brindle_context.h"

@@ -1,0 +1,110 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+
+namespace
+{
+juce::String percentText (float value, int)
+{
+    return juce::String (juce::roundToInt (value)) + "%";
+}
+
+juce::String decibelText (float value, int)
+{
+    // Zero small values first so that a negative zero never shows as "-0.0 dB".
+    if (std::abs (value) < 0.05f)
+        value = 0.0f;
+    return juce::String (value, 1) + " dB";
+}
+
+std::unique_ptr<juce::AudioParameterFloat> percentParameter (const char* id, const char* name, float defaultValue)
+{
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                        juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f),
+                                                        defaultValue, juce::String(),
+                                                        juce::AudioProcessorParameter::genericParameter,
+                                                        percentText);
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout CarvelloAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (percentParameter (ParamIDs::drive, "Drive", 35.0f));
+    layout.add (percentParameter (ParamIDs::warmth, "Warmth", 50.0f));
+    layout.add (percentParameter (ParamIDs::wowFlutter, "Wow & Flutter", 20.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParamIDs::outputDb, 1 }, "Output",
+                                                             juce::NormalisableRange<float> (-12.0f, 12.0f, 0.01f),
+                                                             0.0f, juce::String(),
+                                                             juce::AudioProcessorParameter::genericParameter,
+                                                             decibelText));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ParamIDs::character, 1 }, "Character",
+                                                              juce::StringArray { "Modern", "Vintage" }, 0));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParamIDs::autoGain, 1 }, "Auto Gain", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ParamIDs::bypass, 1 }, "Bypass", false));
+    return layout;
+}
+
+CarvelloAudioProcessor::CarvelloAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      presetManager (apvts)
+{
+    // A folder that cannot be created leaves only "Init" in the list.
+    PresetManager::getPresetsDirectory().createDirectory();
+    presetManager.rescanAll();
+
+    driveValue = apvts.getRawParameterValue (ParamIDs::drive);
+    warmthValue = apvts.getRawParameterValue (ParamIDs::warmth);
+    wowFlutterValue = apvts.getRawParameterValue (ParamIDs::wowFlutter);
+    outputDbValue = apvts.getRawParameterValue (ParamIDs::outputDb);
+    characterValue = apvts.getRawParameterValue (ParamIDs::character);
+    autoGainValue = apvts.getRawParameterValue (ParamIDs::autoGain);
+    bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
+    bypassParameter = apvts.getParameter (ParamIDs::bypass);
+}
+
+CarvelloAudioProcessor::~CarvelloAudioProcessor() = default;
+
+const juce::String CarvelloAudioProcessor::getName() const { return "Carvello"; }
+double CarvelloAudioProcessor::getTailLengthSeconds() const { return 0.5; }
+bool CarvelloAudioProcessor::acceptsMidi() const { return false; }
+bool CarvelloAudioProcessor::producesMidi() const { return false; }
+bool CarvelloAudioProcessor::isMidiEffect() const { return false; }
+juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const { return bypassParameter; }
+juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
+bool CarvelloAudioProcessor::hasEditor() const { return true; }
+
+// Programs live inside the editor; the host sees a single unnamed program.
+int CarvelloAudioProcessor::getNumPrograms() { return 1; }
+int CarvelloAudioProcessor::getCurrentProgram() { return 0; }
+void CarvelloAudioProcessor::setCurrentProgram (int) {}
+const juce::String CarvelloAudioProcessor::getProgramName (int) { return {}; }
+void CarvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool CarvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    return in == layouts.getMainOutputChannelSet()
+        && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+void CarvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (auto xml = apvts.copyState().createXml())
+        StateDocument::writeHostBlock (*xml, destination);
+}
+
+void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = StateDocument::readHostBlock (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
+        return;
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CarvelloAudioProcessor();
+}

@@ -1,0 +1,105 @@
+#include "StateDocument.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace StateDocument
+{
+namespace
+{
+bool startsWith (std::string_view s, size_t at, std::string_view prefix)
+{
+    return s.compare (at, prefix.size(), prefix) == 0;
+}
+} // namespace
+
+bool isSafeToParse (const juce::String& text)
+{
+    const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    int depth = 0;
+    size_t i = 0;
+
+    while ((i = s.find ('<', i)) != std::string_view::npos)
+    {
+        auto skipPast = [&] (std::string_view terminator)
+        {
+            const auto end = s.find (terminator, i);
+            return end == std::string_view::npos ? std::string_view::npos : end + terminator.size();
+        };
+
+        if (startsWith (s, i, "<!--"))
+            i = skipPast ("-->");
+        else if (startsWith (s, i, "<![CDATA["))
+            i = skipPast ("]]>");
+        else if (startsWith (s, i, "<!"))
+            return false; // DOCTYPE, ENTITY and other declarations
+        else if (startsWith (s, i, "<?"))
+            i = skipPast ("?>");
+        else if (startsWith (s, i, "</"))
+        {
+            --depth;
+            i = skipPast (">");
+        }
+        else
+        {
+            // An opening tag: its end is the first '>' outside a quoted attribute value.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < s.size(); ++j)
+            {
+                const char c = s[j];
+                if (quote != 0)
+                    quote = (c == quote) ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (j >= s.size())
+                return false;
+            if (s[j - 1] != '/' && ++depth > maxNestingDepth)
+                return false;
+            i = j + 1;
+        }
+
+        if (i == std::string_view::npos)
+            return false; // unterminated comment, section or tag: the parser would refuse it too
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
+{
+    if (! isSafeToParse (text))
+        return nullptr;
+    return juce::XmlDocument::parse (text);
+}
+
+void writeHostBlock (const juce::XmlElement& element, juce::MemoryBlock& destination)
+{
+    juce::AudioProcessor::copyXmlToBinary (element, destination);
+}
+
+std::unique_ptr<juce::XmlElement> readHostBlock (const void* data, int sizeInBytes)
+{
+    static constexpr unsigned char magic[] = { 0x56, 0x43, 0x32, 0x21 };
+    if (data == nullptr || sizeInBytes <= 8 || std::memcmp (data, magic, 4) != 0)
+        return nullptr;
+
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    const auto declared = static_cast<int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (declared <= 0)
+        return nullptr;
+
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+    auto length = (size_t) juce::jmin (declared, sizeInBytes - 8);
+    if (const auto* zero = std::memchr (text, 0, length))
+        length = (size_t) (static_cast<const char*> (zero) - text);
+    if (length == 0)
+        return nullptr;
+
+    return parseUntrusted (juce::String::fromUTF8 (text, (int) length));
+}
+} // namespace StateDocument

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** Root properties of the state tree beside the parameters. */
+inline const juce::Identifier presetNameProp { "presetName" };
+inline const juce::Identifier uiScaleProp { "uiScale" };
+
+namespace StateDocument
+{
+/** Deepest element nesting accepted from outside (our documents are 2 levels deep). */
+inline constexpr int maxNestingDepth = 64;
+
+/** Parses XML that came from outside (a host project or a file), or returns null.
+    Refuses documents with a DOCTYPE (a DTD may name any file on disk to be read whole) and
+    documents nested deeper than maxNestingDepth (the parser recurses once per level). */
+std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text);
+
+/** True when the text holds no DOCTYPE and nests no deeper than maxNestingDepth. */
+bool isSafeToParse (const juce::String& text);
+
+/** Wraps a state element into the host's binary block ("VC2!", length, one-line XML, zero). */
+void writeHostBlock (const juce::XmlElement& element, juce::MemoryBlock& destination);
+
+/** Unwraps a host block; null when it is too short, lacks the magic, has no length or no XML. */
+std::unique_ptr<juce::XmlElement> readHostBlock (const void* data, int sizeInBytes);
+} // namespace StateDocument

@@ -1,0 +1,3 @@
+#include "PluginProcessor.h"
+
+int main() { return 0; }
