@@ -101,7 +101,25 @@ void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto xml = StateDocument::readHostBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto tree = juce::ValueTree::fromXml (*xml);
+    keepParametersTheDocumentOmits (tree);
+    apvts.replaceState (tree);
+}
+
+void CarvelloAudioProcessor::keepParametersTheDocumentOmits (juce::ValueTree& tree) const
+{
+    // A document that names only some parameters must leave the others as they are. JUCE 7
+    // would reset them to their defaults, so they are appended with their current values.
+    for (auto* p : getParameters())
+    {
+        const auto* param = dynamic_cast<const juce::RangedAudioParameter*> (p);
+        if (param == nullptr || tree.getChildWithProperty ("id", param->getParameterID()).isValid())
+            continue;
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", param->getParameterID(), nullptr);
+        child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

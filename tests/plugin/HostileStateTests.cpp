@@ -1,0 +1,84 @@
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace carvello::test;
+
+namespace
+{
+juce::String nested (int depth)
+{
+    std::string text = "<?xml version=\"1.0\"?><PARAMETERS>";
+    text.reserve (text.size() + (size_t) depth * 7 + 16);
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    text += "</PARAMETERS>";
+    return juce::String (text);
+}
+
+juce::MemoryBlock randomAfterMagic()
+{
+    std::mt19937 rng (7);
+    juce::MemoryBlock b;
+    b.append ("VC2!", 4);
+    const juce::uint32 length = 4096;
+    b.append (&length, 4);
+    for (int i = 0; i < 4096; ++i)
+    {
+        const auto byte = (char) (rng() & 0xff);
+        b.append (&byte, 1);
+    }
+    return b;
+}
+
+juce::MemoryBlock hugeLengthField()
+{
+    auto b = hostBlock ("<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"drive\" value=\"99\"/>");
+    auto* bytes = static_cast<unsigned char*> (b.getData());
+    bytes[4] = 0xff; bytes[5] = 0xff; bytes[6] = 0xff; bytes[7] = 0x7f;
+    return b;
+}
+} // namespace
+
+// A host project is outside input: none of these may crash, hang or change the state.
+TEST (HostileState, RefusedWithoutChangingAnything)
+{
+    struct Case { const char* what; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "DOCTYPE with entities",
+          hostBlock ("<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                     "<PARAMETERS presetName=\"&b;\"><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>") },
+        { "DOCTYPE naming a device",
+          hostBlock ("<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS SYSTEM \"/dev/zero\"><PARAMETERS><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>") },
+        { "lower-case doctype",
+          hostBlock ("<?xml version=\"1.0\"?><!doctype PARAMETERS><PARAMETERS><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>") },
+        { "1,000,000 nested elements", hostBlock (nested (1000000)) },
+        { "random bytes after the magic", randomAfterMagic() },
+        { "length field 0x7fffffff", hugeLengthField() },
+    };
+
+    for (const auto& c : cases)
+    {
+        CarvelloAudioProcessor p;
+        setNonDefaultState (p);
+        const auto before = StateSnapshot::of (p);
+        p.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_TRUE (StateSnapshot::of (p) == before) << c.what;
+    }
+}
+
+TEST (HostileState, NestingLimitIsGenerousButFinite)
+{
+    // Real documents are 2 levels deep; the limit only stops pathological input.
+    EXPECT_TRUE (StateDocument::isSafeToParse (nested (StateDocument::maxNestingDepth - 1)));
+    EXPECT_FALSE (StateDocument::isSafeToParse (nested (StateDocument::maxNestingDepth + 1)));
+
+    // Markup inside quotes, comments and CDATA does not count as nesting or declarations.
+    EXPECT_TRUE (StateDocument::isSafeToParse ("<PARAMETERS presetName=\"a>b<!DOCTYPE\"><!-- <!DOCTYPE x> --><![CDATA[<!DOCTYPE]]></PARAMETERS>"));
+    EXPECT_NE (StateDocument::parseUntrusted ("<PARAMETERS presetName=\"a&gt;b\"><!-- note --></PARAMETERS>"), nullptr);
+    EXPECT_FALSE (StateDocument::isSafeToParse ("<PARAMETERS><!-- never closed"));
+}

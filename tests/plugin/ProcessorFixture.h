@@ -1,0 +1,77 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <array>
+
+namespace carvello::test
+{
+/** The seven parameter identifiers in host order. */
+inline const std::array<const char*, 7> parameterIds { ParamIDs::drive, ParamIDs::warmth, ParamIDs::wowFlutter,
+                                                       ParamIDs::outputDb, ParamIDs::character, ParamIDs::autoGain,
+                                                       ParamIDs::bypass };
+
+/** Sets a parameter by its plain value, the way a host or the editor does. */
+inline void setPlain (CarvelloAudioProcessor& p, const char* id, float value)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+/** A parameter's plain value as the engine reads it. */
+inline float plain (CarvelloAudioProcessor& p, const char* id)
+{
+    return p.apvts.getRawParameterValue (id)->load();
+}
+
+/** Everything the state remembers: the seven values, the program name and the window scale. */
+struct StateSnapshot
+{
+    std::array<float, 7> values {};
+    juce::var presetName, uiScale;
+
+    static StateSnapshot of (CarvelloAudioProcessor& p)
+    {
+        StateSnapshot s;
+        for (size_t i = 0; i < parameterIds.size(); ++i)
+            s.values[i] = plain (p, parameterIds[i]);
+        s.presetName = p.apvts.state.getProperty (presetNameProp);
+        s.uiScale = p.apvts.state.getProperty (uiScaleProp);
+        return s;
+    }
+
+    bool operator== (const StateSnapshot& o) const
+    {
+        return values == o.values && presetName == o.presetName && uiScale == o.uiScale;
+    }
+};
+
+/** A processor moved away from every default, with a program name and a window scale. */
+inline void setNonDefaultState (CarvelloAudioProcessor& p)
+{
+    setPlain (p, ParamIDs::drive, 72.5f);
+    setPlain (p, ParamIDs::warmth, 10.0f);
+    setPlain (p, ParamIDs::wowFlutter, 64.0f);
+    setPlain (p, ParamIDs::outputDb, -3.5f);
+    setPlain (p, ParamIDs::character, 1.0f);
+    setPlain (p, ParamIDs::autoGain, 1.0f);
+    setPlain (p, ParamIDs::bypass, 1.0f);
+    p.apvts.state.setProperty (presetNameProp, "Warm", nullptr);
+    p.apvts.state.setProperty (uiScaleProp, 1.25, nullptr);
+}
+
+/** Wraps a document into a host state block as the framework does. */
+inline juce::MemoryBlock hostBlock (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356); // "VC2!" little-endian
+    const auto* utf8 = xml.toRawUTF8();
+    const auto length = (int) xml.getNumBytesAsUTF8();
+    out.writeInt (length);
+    out.write (utf8, (size_t) length);
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+} // namespace carvello::test

@@ -1,0 +1,172 @@
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace carvello::test;
+
+namespace
+{
+juce::String blockText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+void restore (CarvelloAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock stateOf (CarvelloAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::String paramsDocument (const juce::String& root, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + root + " presetName=\"Doc\">" + children + "</" + root + ">";
+}
+} // namespace
+
+TEST (StateBlock, HasTheFrameworkLayout)
+{
+    CarvelloAudioProcessor p;
+    const auto block = stateOf (p);
+    ASSERT_GT (block.getSize(), 9u);
+
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = blockText (block);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    for (const auto* id : parameterIds)
+        EXPECT_TRUE (text.contains ("<PARAM id=\"" + juce::String (id) + "\"")) << id;
+}
+
+TEST (StateBlock, RoundTripIntoAFreshInstance)
+{
+    CarvelloAudioProcessor source;
+    setNonDefaultState (source);
+    const auto expected = StateSnapshot::of (source);
+
+    CarvelloAudioProcessor target;
+    restore (target, stateOf (source));
+    const auto restored = StateSnapshot::of (target);
+
+    EXPECT_EQ (restored.values, expected.values);
+    EXPECT_EQ (restored.presetName.toString(), "Warm");
+    EXPECT_DOUBLE_EQ ((double) restored.uiScale, 1.25);
+}
+
+TEST (StateBlock, UnusableBlocksChangeNothing)
+{
+    CarvelloAudioProcessor reference;
+    const auto good = stateOf (reference);
+    const auto goodText = blockText (good);
+
+    auto withHeader = [&] (std::initializer_list<unsigned char> header, const juce::String& xml)
+    {
+        juce::MemoryBlock b (header.begin(), header.size());
+        b.append (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+        b.append ("", 1);
+        return b;
+    };
+
+    auto zeroFirst = withHeader ({ 'V', 'C', '2', '!', 0, 0x10, 0, 0 }, ""); // the zero byte, then a good document
+    zeroFirst.append (goodText.toRawUTF8(), goodText.getNumBytesAsUTF8());
+
+    struct Case { const char* what; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "empty", {} },
+        { "only the 8-byte header", juce::MemoryBlock (good.getData(), 8) },
+        { "magic in another order", withHeader ({ 'C', 'V', '2', '!', 1, 1, 0, 0 }, goodText) },
+        { "length 0", withHeader ({ 'V', 'C', '2', '!', 0, 0, 0, 0 }, goodText) },
+        { "negative length", withHeader ({ 'V', 'C', '2', '!', 0xff, 0xff, 0xff, 0xff }, goodText) },
+        { "not XML", hostBlock ("drive=100 warmth=0") },
+        { "XML cut short", hostBlock (goodText.substring (0, goodText.length() / 2)) },
+        { "foreign root", hostBlock (paramsDocument ("PRESET", "<PARAM id=\"drive\" value=\"90\"/>")) },
+        { "zero byte before the document", zeroFirst },
+    };
+
+    for (const auto& c : cases)
+    {
+        CarvelloAudioProcessor p;
+        setNonDefaultState (p);
+        const auto before = StateSnapshot::of (p);
+        restore (p, c.block);
+        EXPECT_TRUE (StateSnapshot::of (p) == before) << c.what;
+    }
+}
+
+TEST (StateBlock, ReadingRules)
+{
+    CarvelloAudioProcessor p;
+
+    // Root name compared without case.
+    restore (p, hostBlock (paramsDocument ("Parameters", "<PARAM id=\"drive\" value=\"60\"/>")));
+    EXPECT_FLOAT_EQ (plain (p, ParamIDs::drive), 60.0f);
+    EXPECT_EQ (p.apvts.state.getProperty (presetNameProp).toString(), "Doc");
+
+    struct Case { const char* child; float drive; };
+    const Case cases[] = {
+        { "<PARAM id=\"drive\"/>", 35.0f },                // no value: the default
+        { "<PARAM id=\"drive\" value=\"250\"/>", 100.0f }, // limited to the range
+        { "<PARAM id=\"drive\" value=\"loud\"/>", 0.0f },  // not a number reads as 0
+        { "<PARAM id=\"drive\" value=\"-5\"/>", 0.0f },
+        { "<OTHER id=\"drive\" value=\"12\"/>", 12.0f },   // any child type naming a parameter
+        { "<PARAM id=\"drive\" value=\"20\"/><PARAM id=\"drive\" value=\"40\"/>", 40.0f }, // last wins
+    };
+    for (const auto& c : cases)
+    {
+        setPlain (p, ParamIDs::drive, 80.0f);
+        restore (p, hostBlock (paramsDocument ("PARAMETERS", c.child)));
+        EXPECT_FLOAT_EQ (plain (p, ParamIDs::drive), c.drive) << c.child;
+    }
+}
+
+TEST (StateBlock, ParametersTheDocumentOmitsKeepTheirValueAndComeBack)
+{
+    CarvelloAudioProcessor p;
+    setPlain (p, ParamIDs::bypass, 1.0f);
+    restore (p, hostBlock (paramsDocument ("PARAMETERS", "<PARAM id=\"drive\" value=\"50\"/>")));
+
+    EXPECT_FLOAT_EQ (plain (p, ParamIDs::bypass), 1.0f);
+    EXPECT_FLOAT_EQ (plain (p, ParamIDs::drive), 50.0f);
+    EXPECT_FALSE (p.apvts.state.hasProperty (uiScaleProp));
+
+    const auto text = blockText (stateOf (p));
+    EXPECT_TRUE (text.contains ("<PARAM id=\"bypass\" value=\"1.0\"/>")) << text;
+}
+
+TEST (StateBlock, UnknownAttributesAndChildrenSurvive)
+{
+    CarvelloAudioProcessor p;
+    restore (p, hostBlock ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS presetName=\"X\" uiScale=\"1.5\" "
+                           "futureFlag=\"yes\"><PARAM id=\"drive\" value=\"10\"/><PARAM id=\"noSuchParam\" value=\"3\"/>"
+                           "<EXTRA note=\"keep me\"/></PARAMETERS>"));
+
+    const auto text = blockText (stateOf (p));
+    EXPECT_TRUE (text.contains ("futureFlag=\"yes\"")) << text;
+    EXPECT_TRUE (text.contains ("<PARAM id=\"noSuchParam\" value=\"3\"/>")) << text;
+    EXPECT_TRUE (text.contains ("<EXTRA note=\"keep me\"/>")) << text;
+    EXPECT_TRUE (text.contains ("uiScale=\"1.5\"")) << text;
+}
+
+TEST (StateBlock, DeclaredLengthLongerThanTheDataIsCut)
+{
+    CarvelloAudioProcessor source;
+    setNonDefaultState (source);
+    auto block = stateOf (source);
+    // Drop the terminating zero and claim far more text than there is.
+    block.setSize (block.getSize() - 1);
+    auto* bytes = static_cast<unsigned char*> (block.getData());
+    bytes[4] = 0x00; bytes[5] = 0x00; bytes[6] = 0x10; bytes[7] = 0x00;
+
+    CarvelloAudioProcessor target;
+    restore (target, block);
+    EXPECT_TRUE (StateSnapshot::of (target) == StateSnapshot::of (source));
+}
