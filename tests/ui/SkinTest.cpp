@@ -1,0 +1,261 @@
+#include "CataloguePictures.h"
+#include "CvSkin.h"
+#include "CvWidgets.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using cv::ui::Skin;
+
+namespace
+{
+/** A software renderer that also records the opacity and resampling changes made on it. */
+struct RecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void setOpacity (float opacity) override
+    {
+        opacities.push_back (opacity);
+        LowLevelGraphicsSoftwareRenderer::setOpacity (opacity);
+    }
+
+    void setInterpolationQuality (juce::Graphics::ResamplingQuality quality) override
+    {
+        qualities.push_back (quality);
+        LowLevelGraphicsSoftwareRenderer::setInterpolationQuality (quality);
+    }
+
+    std::vector<float> opacities;
+    std::vector<juce::Graphics::ResamplingQuality> qualities;
+};
+
+/** A 4 x 2 picture: left half opaque red, right half opaque blue. */
+juce::Image twoColourPicture()
+{
+    juce::Image picture (juce::Image::ARGB, 4, 2, true);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.setPixelAt (x, y, x < 2 ? juce::Colours::red : juce::Colours::blue);
+    return picture;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST (Skin, GetReturnsTwoStableFinishes)
+{
+    const auto& modern = Skin::get (false);
+    const auto& aged = Skin::get (true);
+    EXPECT_NE (&modern, &aged);
+    EXPECT_EQ (&Skin::get (false), &modern);
+    EXPECT_EQ (&Skin::get (true), &aged);
+}
+
+TEST (Skin, EachFinishLoadsItsOwnPictures)
+{
+    for (const bool vintage : { false, true })
+    {
+        const auto& skin = Skin::get (vintage);
+        // The image cache hands out the same decoded picture for the same resource.
+        auto same = [vintage] (const juce::Image& member, const char* name)
+        {
+            return member.isValid() && member == cv::ui::test::decodePicture (juce::String (vintage ? "vintage_" : "") + name + "_png");
+        };
+
+        EXPECT_TRUE (same (skin.plate, "plate")) << vintage;
+        EXPECT_TRUE (same (skin.knobcap, "knobcap")) << vintage;
+        EXPECT_TRUE (same (skin.knobPointer, "knob_pointer")) << vintage;
+        EXPECT_TRUE (same (skin.ringOn, "ring_on")) << vintage;
+        EXPECT_TRUE (same (skin.ringOff, "ring_off")) << vintage;
+        EXPECT_TRUE (same (skin.ledAutogain, "led_autogain")) << vintage;
+        EXPECT_TRUE (same (skin.ledAutogainDown, "led_autogain_down")) << vintage;
+        EXPECT_TRUE (same (skin.ledSize[1], "led_size100")) << vintage;
+        EXPECT_TRUE (same (skin.ledSizeDown[3], "led_size150_down")) << vintage;
+        EXPECT_TRUE (same (skin.key ("modern", "latched"), "key_modern_latched")) << vintage;
+        EXPECT_FALSE (skin.missing.isValid());
+    }
+    EXPECT_FALSE (Skin::get (false).plate == Skin::get (true).plate);
+}
+
+TEST (Skin, KeyMapsHoldThirtyFourPicturesOfTheSameNames)
+{
+    const auto& modern = Skin::get (false).keys;
+    const auto& aged = Skin::get (true).keys;
+    ASSERT_EQ (modern.size(), 34u);
+    ASSERT_EQ (aged.size(), 34u);
+
+    for (auto m = modern.begin(), a = aged.begin(); m != modern.end(); ++m, ++a)
+    {
+        EXPECT_EQ (m->first, a->first);
+        EXPECT_TRUE (m->second.isValid()) << m->first;
+    }
+
+    for (const char* name : { "prev", "next", "save", "load", "menu" })
+        EXPECT_EQ (modern.count (juce::String (name) + "/latched"), 0u) << name;
+}
+
+TEST (Skin, KeyLookupFallsBackToUpThenToMissing)
+{
+    const auto& skin = Skin::get (false);
+    struct Row { const char* name; const char* state; const char* expected; };
+    for (const auto& row : { Row { "save", "latched", "save/up" },
+                             Row { "save", "down", "save/down" },
+                             Row { "bypass", "latched", "bypass/latched" },
+                             Row { "size100", "pressed", "size100/up" },
+                             Row { "autogain", "", "autogain/up" } })
+    {
+        SCOPED_TRACE (juce::String (row.name) + "/" + row.state);
+        EXPECT_TRUE (skin.key (row.name, row.state) == skin.keys.at (row.expected));
+    }
+
+    EXPECT_EQ (&skin.key ("nope", "up"), &skin.missing);
+    EXPECT_EQ (&skin.key ("", "latched"), &skin.missing);
+    EXPECT_FALSE (skin.key ("Save", "up").isValid());
+}
+
+TEST (Skin, DrawPartStretchesTheWholePictureIntoTheArea)
+{
+    juce::Image canvas (juce::Image::ARGB, 60, 30, true);
+    {
+        juce::Graphics g (canvas);
+        g.fillAll (juce::Colours::black);
+        // 4 x 2 pixels into 40 x 10 units: the aspect ratio is not kept.
+        Skin::drawPart (g, twoColourPicture(), { 10.0f, 10.0f, 40.0f, 10.0f }, 1.0f);
+    }
+
+    EXPECT_EQ (canvas.getPixelAt (12, 12), juce::Colours::red);
+    EXPECT_EQ (canvas.getPixelAt (18, 18), juce::Colours::red);
+    EXPECT_EQ (canvas.getPixelAt (42, 12), juce::Colours::blue);
+    EXPECT_EQ (canvas.getPixelAt (48, 18), juce::Colours::blue);
+    for (const auto p : { juce::Point<int> { 9, 15 }, { 50, 15 }, { 30, 9 }, { 30, 20 }, { 0, 0 }, { 59, 29 } })
+        EXPECT_EQ (canvas.getPixelAt (p.x, p.y), juce::Colours::black) << p.toString();
+}
+
+TEST (Skin, DrawPartAppliesOpacityAndRestoresIt)
+{
+    juce::Image canvas (juce::Image::ARGB, 20, 20, true);
+    RecordingRenderer renderer (canvas);
+    {
+        juce::Graphics g (renderer);
+        g.fillAll (juce::Colours::black);
+        Skin::drawPart (g, twoColourPicture(), { 0.0f, 0.0f, 20.0f, 20.0f }, 0.5f);
+    }
+
+    const auto red = canvas.getPixelAt (2, 10);
+    EXPECT_NEAR (red.getRed(), 128, 2);
+    EXPECT_EQ (red.getBlue(), 0);
+    ASSERT_FALSE (renderer.qualities.empty());
+    EXPECT_EQ (renderer.qualities.back(), juce::Graphics::highResamplingQuality);
+    ASSERT_EQ (renderer.opacities.size(), 2u);
+    EXPECT_EQ (renderer.opacities[0], 0.5f);
+    EXPECT_EQ (renderer.opacities[1], 1.0f);
+}
+
+TEST (Skin, DrawPartWithNothingToDrawLeavesTheContextUntouched)
+{
+    const auto picture = twoColourPicture();
+    struct Row { const juce::Image* picture; float opacity; };
+    const juce::Image invalid;
+    for (const auto& row : { Row { &picture, 0.0f }, Row { &picture, -1.0f }, Row { &invalid, 1.0f } })
+    {
+        juce::Image canvas (juce::Image::ARGB, 20, 20, true);
+        RecordingRenderer renderer (canvas);
+        {
+            juce::Graphics g (renderer);
+            g.setColour (juce::Colours::white.withAlpha (0.25f));
+            Skin::drawPart (g, *row.picture, { 0.0f, 0.0f, 20.0f, 20.0f }, row.opacity);
+            // The caller's colour (and its alpha) must survive.
+            g.fillRect (0, 0, 10, 10);
+        }
+        EXPECT_TRUE (renderer.opacities.empty()) << row.opacity;
+        EXPECT_TRUE (renderer.qualities.empty()) << row.opacity;
+        EXPECT_EQ (canvas.getPixelAt (15, 15).getAlpha(), 0);
+        EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), 64, 1);
+    }
+}
+
+TEST (Skin, DrawPartWithAnEmptyClipDrawsNothing)
+{
+    juce::Image canvas (juce::Image::ARGB, 20, 20, true);
+    {
+        juce::Graphics g (canvas);
+        g.reduceClipRegion (30, 30, 5, 5);
+        Skin::drawPart (g, twoColourPicture(), { 0.0f, 0.0f, 20.0f, 20.0f }, 1.0f);
+    }
+    EXPECT_TRUE (samePixels (canvas, juce::Image (juce::Image::ARGB, 20, 20, true)));
+}
+
+TEST (SkinFor, FollowsTheNearestAncestorsFinish)
+{
+    juce::Component root, middle, leaf;
+    root.addChildComponent (middle);
+    middle.addChildComponent (leaf);
+
+    EXPECT_EQ (&cv::ui::skinFor (leaf), &Skin::get (false));
+
+    root.getProperties().set (cv::ui::vintageFinishProp, true);
+    EXPECT_EQ (&cv::ui::skinFor (leaf), &Skin::get (true));
+    EXPECT_EQ (&cv::ui::skinFor (root), &Skin::get (true));
+
+    middle.getProperties().set (cv::ui::vintageFinishProp, false);
+    EXPECT_EQ (&cv::ui::skinFor (leaf), &Skin::get (false));
+    EXPECT_EQ (&cv::ui::skinFor (root), &Skin::get (true));
+
+    leaf.getProperties().set (cv::ui::vintageFinishProp, 1);
+    EXPECT_EQ (&cv::ui::skinFor (leaf), &Skin::get (true));
+
+    middle.getProperties().remove (cv::ui::vintageFinishProp);
+    leaf.getProperties().remove (cv::ui::vintageFinishProp);
+    root.getProperties().set (cv::ui::vintageFinishProp, false);
+    EXPECT_EQ (&cv::ui::skinFor (leaf), &Skin::get (false));
+}
+
+TEST (PlateBackdrop, ShowsThePlateUnderTheWidget)
+{
+    for (const bool vintage : { false, true })
+    {
+        juce::Component surface, widget;
+        surface.setBounds (0, 0, 1200, 800);
+        surface.getProperties().set (cv::ui::vintageFinishProp, vintage);
+        surface.addAndMakeVisible (widget);
+        widget.setBounds (350, 500, 30, 20);
+
+        juce::Image canvas (juce::Image::ARGB, 30, 20, true);
+        {
+            juce::Graphics g (canvas);
+            cv::ui::drawPlateBackdrop (g, widget);
+        }
+
+        // Reference: the surface's own plate at the widget's place. The widget must line up with
+        // it; only the resampling may differ.
+        juce::Image face (juce::Image::ARGB, 1200, 800, true);
+        {
+            juce::Graphics g (face);
+            Skin::drawPart (g, Skin::get (vintage).plate, cv::ui::layout::window, 1.0f);
+        }
+        int worst = 0;
+        double total = 0.0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+            {
+                const auto a = canvas.getPixelAt (x, y), b = face.getPixelAt (350 + x, 500 + y);
+                EXPECT_EQ (a.getAlpha(), 255);
+                for (const auto d : { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue() })
+                {
+                    worst = std::max (worst, std::abs (d));
+                    total += std::abs (d);
+                }
+            }
+        EXPECT_LE (total / (30 * 20 * 3), 3.0) << "vintage " << vintage;
+        EXPECT_LE (worst, 24) << "vintage " << vintage;
+    }
+}

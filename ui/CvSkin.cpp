@@ -1,0 +1,92 @@
+#include "CvSkin.h"
+
+#include <BinaryData.h>
+
+namespace cv::ui
+{
+namespace
+{
+// The image cache shares both the embedded bytes and the decoded picture with any other
+// request for the same resource.
+juce::Image loadPicture (const juce::String& prefix, const juce::String& name)
+{
+    const auto resourceName = prefix + name + "_png";
+    int size = 0;
+
+    if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size); data != nullptr && size > 0)
+        return juce::ImageCache::getFromMemory (data, size);
+
+    return {};
+}
+} // namespace
+
+Skin::Skin (bool vintage)
+{
+    const juce::String prefix (vintage ? "vintage_" : "");
+
+    plate = loadPicture (prefix, "plate");
+    knobcap = loadPicture (prefix, "knobcap");
+    knobPointer = loadPicture (prefix, "knob_pointer");
+    ringOn = loadPicture (prefix, "ring_on");
+    ringOff = loadPicture (prefix, "ring_off");
+    ledAutogain = loadPicture (prefix, "led_autogain");
+
+    const std::array<int, 4> sizes { 75, 100, 125, 150 };
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const auto name = "led_size" + juce::String (sizes[i]);
+        ledSize[i] = loadPicture (prefix, name);
+        ledSizeDown[i] = loadPicture (prefix, name + "_down");
+    }
+
+    ledAutogainDown = loadPicture (prefix, "led_autogain_down");
+
+    for (const char* name : { "prev", "next", "save", "load", "menu", "autogain", "bypass", "modern",
+                              "vintage", "size75", "size100", "size125", "size150" })
+    {
+        for (const char* state : { "up", "latched", "down" })
+        {
+            auto picture = loadPicture (prefix, "key_" + juce::String (name) + "_" + state);
+            if (picture.isValid())
+                keys.emplace (juce::String (name) + "/" + state, std::move (picture));
+        }
+    }
+}
+
+const Skin& Skin::get (bool vintage)
+{
+    // Both finishes are decoded together on first use, so switching the character later
+    // never loads anything. Function-local statics give guarded one-time construction.
+    static const Skin modern (false);
+    static const Skin aged (true);
+    return vintage ? aged : modern;
+}
+
+void Skin::drawPart (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity)
+{
+    if (opacity <= 0.0f || ! picture.isValid())
+        return;
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (opacity);
+
+    auto transform = juce::AffineTransform();
+    if (picture.getWidth() > 0 && picture.getHeight() > 0)
+        transform = juce::AffineTransform::scale (area.getWidth() / (float) picture.getWidth(),
+                                                  area.getHeight() / (float) picture.getHeight());
+
+    g.drawImageTransformed (picture, transform.translated (area.getX(), area.getY()));
+    g.setOpacity (1.0f);
+}
+
+const juce::Image& Skin::key (const juce::String& name, const juce::String& state) const
+{
+    if (const auto it = keys.find (name + "/" + state); it != keys.end())
+        return it->second;
+
+    if (const auto it = keys.find (name + "/up"); it != keys.end())
+        return it->second;
+
+    return missing;
+}
+} // namespace cv::ui
