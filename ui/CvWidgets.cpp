@@ -16,14 +16,21 @@ void drawPlateBackdrop (juce::Graphics& g, const juce::Component& widget)
     const auto& plate = skinFor (widget).plate;
     const auto bounds = widget.getBounds();
 
-    // The plate is made at twice the surface resolution.
-    if (plate.isValid())
-        g.drawImage (plate, 0, 0, bounds.getWidth(), bounds.getHeight(),
-                     2 * bounds.getX(), 2 * bounds.getY(), 2 * bounds.getWidth(), 2 * bounds.getHeight());
-    else
-    {
-        g.setColour (layout::plate);
-        g.fillRect (widget.getLocalBounds());
-    }
+    // The flat colour goes down first either way: the resampled plate's last row and column come
+    // out a little translucent, and the widget must stay fully opaque.
+    g.setColour (layout::plate);
+    g.fillRect (widget.getLocalBounds());
+
+    if (! plate.isValid())
+        return;
+
+    // The plate is made at twice the surface resolution. Drawing the whole plate shifted and
+    // clipped, rather than a cut-out of it, samples it exactly as the surface does, so the widget
+    // shows no seam against the plate around it.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (widget.getLocalBounds());
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (plate, juce::AffineTransform::scale (0.5f)
+                                       .translated ((float) -bounds.getX(), (float) -bounds.getY()));
 }
 } // namespace cv::ui

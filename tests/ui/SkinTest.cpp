@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using cv::ui::Skin;
@@ -229,33 +231,32 @@ TEST (PlateBackdrop, ShowsThePlateUnderTheWidget)
         surface.addAndMakeVisible (widget);
         widget.setBounds (350, 500, 30, 20);
 
-        juce::Image canvas (juce::Image::ARGB, 30, 20, true);
+        // A canvas larger than the widget: nothing may land outside the widget's own area.
+        juce::Image canvas (juce::Image::ARGB, 40, 30, true);
         {
             juce::Graphics g (canvas);
             cv::ui::drawPlateBackdrop (g, widget);
         }
 
-        // Reference: the surface's own plate at the widget's place. The widget must line up with
-        // it; only the resampling may differ.
+        // The widget must line up with the surface's own plate at its place (the renderer's edge
+        // pixels may differ by a rounding step) and be fully opaque.
         juce::Image face (juce::Image::ARGB, 1200, 800, true);
         {
             juce::Graphics g (face);
             Skin::drawPart (g, Skin::get (vintage).plate, cv::ui::layout::window, 1.0f);
         }
-        int worst = 0;
-        double total = 0.0;
+        int worst = 0, translucent = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 30; ++x)
             {
                 const auto a = canvas.getPixelAt (x, y), b = face.getPixelAt (350 + x, 500 + y);
-                EXPECT_EQ (a.getAlpha(), 255);
-                for (const auto d : { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue() })
-                {
-                    worst = std::max (worst, std::abs (d));
-                    total += std::abs (d);
-                }
+                translucent += a.getAlpha() != 255 ? 1 : 0;
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
             }
-        EXPECT_LE (total / (30 * 20 * 3), 3.0) << "vintage " << vintage;
-        EXPECT_LE (worst, 24) << "vintage " << vintage;
+        EXPECT_LE (worst, 2) << "vintage " << vintage;
+        EXPECT_EQ (translucent, 0) << "vintage " << vintage;
+        EXPECT_EQ (canvas.getPixelAt (30, 10).getAlpha(), 0);
+        EXPECT_EQ (canvas.getPixelAt (10, 20).getAlpha(), 0);
     }
 }
