@@ -19,6 +19,7 @@ void LoudnessMatch::prepare (double newSampleRate, int numChannels, int newDelay
     alignedInput.assign (channels, std::vector<float> (static_cast<size_t> (std::max (maxSubBlock, 1)), 0.0f));
     loudnessCoeff = std::exp (-1.0 / (0.25 * sampleRate));
     reset();
+    autoGainDb = 0.0f;
 }
 
 void LoudnessMatch::reset()

@@ -8,7 +8,7 @@
 class LoudnessMatch
 {
 public:
-    /** Sizes the aligned delay (the processed path's latency in samples) and resets. */
+    /** Sizes the aligned delay (the processed path's latency in samples), resets, and zeroes the correction. */
     void prepare (double sampleRate, int numChannels, int delayLength, int maxSubBlock);
     /** Clears the delay, both meters and the estimate; the smoothed correction is kept. */
     void reset();
