@@ -36,6 +36,8 @@ void TapeChannelDSP::prepare (double processingRate)
     detectorCoeff = onePoleCoeff (1200.0, sampleRate);
     envAttackCoeff = std::exp (-1.0 / (0.002 * sampleRate));
     envReleaseCoeff = std::exp (-1.0 / (0.06 * sampleRate));
+    cutoffToExponent = -twoPi / sampleRate;
+    maxCutoff = 0.45 * sampleRate;
     setDrive (drive);
     designHeadBump();
     reset();
@@ -67,8 +69,10 @@ void TapeChannelDSP::setDrive (float newDrive)
         slope = (1.0 - tanhBias * tanhBias) * driveGain * curveNorm;
     }
     smallSignalGain = std::min (slope, 2.0);
+    inverseDriveGain = driveGain > 0.0 ? 1.0 / driveGain : 0.0;
 
     emphasisGain = 1.0 + 2.0 * dd * lerp (1.0, 1.3, a);
+    deemphasisScale = 1.0 / (emphasisGain + emphasisCoeff * (1.0 - emphasisGain));
 
     const double lossCutoff = std::min (0.45 * sampleRate,
                                         lerp (lerp (40000.0, 16000.0, a), lerp (20000.0, 9000.0, a), dd));
@@ -121,9 +125,9 @@ void TapeChannelDSP::reset()
     prevAntiderivativeValid = false;
 }
 
-double TapeChannelDSP::curveAntiderivative (double v) const
+inline double TapeChannelDSP::curveAntiderivative (double v) const
 {
-    return curveNorm * (logCosh (driveGain * v + bias) / driveGain - tanhBias * v);
+    return curveNorm * (logCosh (driveGain * v + bias) * inverseDriveGain - tanhBias * v);
 }
 
 double TapeChannelDSP::processSample (double x)
@@ -174,13 +178,13 @@ double TapeChannelDSP::processSample (double x)
 
     // 5. High-frequency compressor: the low-pass closes as the high-frequency content rises.
     const double h = clamp01 (1.4 * hfEnvelope);
-    const double cutoff = std::min (0.45 * sampleRate, lerp (cutoffOpen, cutoffClosed, h));
-    dynamicLowpass += onePoleCoeff (cutoff, sampleRate) * (y - dynamicLowpass);
+    const double cutoff = std::min (maxCutoff, lerp (cutoffOpen, cutoffClosed, h));
+    dynamicLowpass += (1.0 - std::exp (cutoff * cutoffToExponent)) * (y - dynamicLowpass);
     const double z = y + (dynamicLowpass - y) * s;
 
     // 6. De-emphasis, the exact inverse of step 1.
     const double c = emphasisCoeff;
-    const double w = (z + (c - 1.0) * deemphasisPrevIn + g * (1.0 - c) * deemphasisPrevOut) / (g + c * (1.0 - g));
+    const double w = (z + (c - 1.0) * deemphasisPrevIn + g * (1.0 - c) * deemphasisPrevOut) * deemphasisScale;
     deemphasisPrevIn = z;
     deemphasisPrevOut = w;
 

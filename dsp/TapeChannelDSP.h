@@ -102,6 +102,11 @@ private:
     // Smoothstep of drive / 0.04: fades the saturation, the compressor and the DC blocker in
     // over the first 4 % of the drive. Kept with the drive coefficients.
     double driveFade = 0.0;
+    // Reciprocals and scales kept with the coefficients, so the sample loop multiplies.
+    double inverseDriveGain = 0.0;
+    double deemphasisScale = 1.0;     // 1 / (g + emphasisCoeff * (1 - g))
+    double cutoffToExponent = 0.0;    // -2 pi / fs
+    double maxCutoff = 0.0;           // 0.45 fs
     // The antiderivative at adaaPrevInput, carried from the previous sample so that each
     // sample evaluates it only once; invalid after any change of the curve or a reset.
     double prevAntiderivative = 0.0;
