@@ -17,9 +17,13 @@ struct Fonts
     /** A copy of font with extra kerning tracking (a multiple of the height; 0 is normal spacing). */
     static juce::Font tracked (juce::Font font, float tracking);
 
+    /** A typeface built straight from font file bytes, or null when they cannot be read. */
+    static juce::Typeface::Ptr faceFrom (const void* data, size_t size);
+    /** A font of face at height; the framework's default face at that height when face is null. */
+    static juce::Font make (const juce::Typeface::Ptr& face, float height);
+
 private:
     struct Faces;
     static const Faces& faces();
-    static juce::Font make (const juce::Typeface::Ptr& face, float height);
 };
 } // namespace cv::ui

@@ -106,7 +106,9 @@ TEST (CatalogueArt, PartsHaveMaterialAndClearCorners)
             EXPECT_GE (stats.maxAlpha, 128);
 
             if (needsClearCorners (name))
+            {
                 for (const int corner : stats.corners)
                     EXPECT_LE (corner, 8);
+            }
         }
 }

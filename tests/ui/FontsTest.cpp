@@ -1,5 +1,7 @@
 #include "CvFonts.h"
 
+#include <BinaryData.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,4 +72,31 @@ TEST (Fonts, TrackedCopiesWithoutTouchingTheInput)
     EXPECT_NEAR (extra, 0.049f * 20.51f * (float) text.length(), 0.049f * 20.51f * 1.01f);
 
     EXPECT_EQ (Fonts::tracked (wide, 0.0f), base);
+}
+
+TEST (Fonts, UnreadableFaceDataFallsBackToTheDefaultFace)
+{
+    const char garbage[] = "this is not a font file, just some bytes that no font reader accepts";
+    EXPECT_EQ (Fonts::faceFrom (garbage, sizeof (garbage)), nullptr);
+    EXPECT_EQ (Fonts::faceFrom (nullptr, 100), nullptr);
+    EXPECT_EQ (Fonts::faceFrom (garbage, 0), nullptr);
+
+    // A cut-off font file has a valid header but tables beyond its end.
+    int size = 0;
+    const auto* medium = BinaryData::getNamedResource ("SpaceGroteskMedium_ttf", size);
+    ASSERT_NE (medium, nullptr);
+    for (const size_t length : { (size_t) 12, (size_t) 2000, (size_t) size / 2, (size_t) size - 1 })
+        EXPECT_EQ (Fonts::faceFrom (medium, length), nullptr) << length;
+    const auto whole = Fonts::faceFrom (medium, (size_t) size);
+    ASSERT_NE (whole, nullptr);
+    EXPECT_EQ (whole->getName(), "Space Grotesk");
+
+    const auto fallback = Fonts::make (nullptr, 17.77f);
+    EXPECT_FLOAT_EQ (fallback.getHeight(), 17.77f);
+    ASSERT_NE (fallback.getTypefacePtr(), nullptr);
+    EXPECT_NE (fallback.getTypefacePtr().get(), Fonts::medium (17.77f).getTypefacePtr().get());
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (Fonts::tracked (fallback, 0.06f), "DRIVE", 0.0f, 0.0f);
+    EXPECT_GT (glyphs.getBoundingBox (0, -1, true).getWidth(), 0.0f);
 }
