@@ -3,11 +3,14 @@
 #include "ParamIDs.h"
 #include "PresetManager.h"
 #include "StateDocument.h"
+#include "TapeChannelDSP.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 /** The plug-in instance: buses, the seven parameters, the state document and the tape engine. */
 class CarvelloAudioProcessor : public juce::AudioProcessor
@@ -61,10 +64,64 @@ private:
     juce::AudioProcessorParameter* bypassParameter = nullptr;
 
     //==============================================================================
-    // Tape engine: block frame and stages (see ProcessorEngine.cpp).
-    void processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    // Tape engine: block frame (ProcessorEngine.cpp).
+    /** Parameter targets of one chunk: amounts 0 to 1, the output level in dB. */
+    struct EngineTargets
+    {
+        float drive = 0.0f, warmth = 0.0f, wowFlutter = 0.0f, character = 0.0f, levelDb = 0.0f;
+    };
 
-    int preparedChannels = 0;
+    void processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    void processAudioBlock (juce::AudioBuffer<float>& chunk, bool hostBypassed);
+    void delayDrySignal (const juce::AudioBuffer<float>& chunk);
+    EngineTargets readTargets() const;
+    void runEnginePath (juce::AudioBuffer<float>& chunk, int numChannels, const EngineTargets& targets);
+    void performControlUpdate (const EngineTargets& targets);
+    void processSubBlock (float* const* channels, int numChannels, int numSamples);
+    void applyBypassCrossfade (juce::AudioBuffer<float>& chunk, bool hostBypassed);
+
+    int numEngineChannels = 1;
+    int maxSubBlock = 1;
+    int maxHostChunk = 0;
+    std::vector<TapeChannelDSP> tapeChannels;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    int oversamplerLatency = 0;
+    int controlCountdown = 0;
+    float controlCoeff = 0.0f;
+    float smoothedDrive = 0.35f;
+    float smoothedWarmth = 0.5f;
+    float smoothedWowFlutter = 0.2f;
+    float smoothedCharacter = 0.0f;
+    bool smoothersPrimed = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain { 1.0f };
+    juce::AudioBuffer<float> bypassDelay;
+    int bypassDelayLength = 1;
+    int bypassDelayPos = 0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
+
+    //==============================================================================
+    // Tape engine: stage seams (EngineStages.cpp).
+    void prepareWowFlutter (double sampleRate);
+    void resetWowFlutter();
+    void updateWowFlutterTargets (float wowFlutter, float character);
+    void processWowFlutter (float* const* channels, int numChannels, int numSamples);
+    void prepareLoudness (double sampleRate, int delayLength);
+    void resetLoudness();
+    void captureAlignedInput (const float* const* input, int numChannels, int numSamples);
+    void accumulateLoudness (int sampleIndex, const float* const* processed, int numChannels);
+    void estimateAutoGain();
+    void updateAutoGain (int numSamples);
+
+    double wowSampleRate = 44100.0;
+    std::vector<std::vector<float>> wowBuffers;
+    int wowBufferSize = 4096;
+    int wowBufferMask = 4095;
+    int wowWritePos = 0;
+    /** Centre delay of the wow-and-flutter line, in host samples. */
+    int wowBaseDelay = 256;
+    /** Smoothed loudness correction, in dB; the level while AUTO GAIN is on. */
+    float autoGainDb = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CarvelloAudioProcessor)
 };

@@ -1,12 +1,103 @@
 #include "PluginProcessor.h"
 
-// Placeholder engine: passes audio through until the block frame lands.
+#include <cmath>
 
-void CarvelloAudioProcessor::prepareToPlay (double, int)
+namespace
 {
-    preparedChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+// Control-rate smoothers run once per this many host samples; also the longest sub-block.
+constexpr int controlInterval = 16;
+constexpr int maxEngineChannels = 2;
+constexpr float levelFloorDb = -100.0f;
+
+// One 2x half-band stage of the 8x oversampler: transition widths (normalised) and stop-band levels (dB).
+struct HalfBandStage
+{
+    float upWidth, upStopDb, downWidth, downStopDb;
+};
+
+constexpr HalfBandStage oversamplingStages[] = {
+    { 0.05f, -90.0f, 0.06f, -75.0f },
+    { 0.10f, -80.0f, 0.12f, -65.0f },
+    { 0.10f, -70.0f, 0.12f, -55.0f },
+};
+
+// Ramp length of the output level and of the bypass crossfade: 20 ms.
+int rampSteps (double sampleRate)
+{
+    return (int) std::floor (0.02 * sampleRate);
 }
 
+bool isOn (const std::atomic<float>* value)
+{
+    return value->load (std::memory_order_relaxed) > 0.5f;
+}
+
+float amount (const std::atomic<float>* percent)
+{
+    return percent->load (std::memory_order_relaxed) / 100.0f;
+}
+} // namespace
+
+//==============================================================================
+void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const int hostChannels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    numEngineChannels = juce::jlimit (1, maxEngineChannels, hostChannels);
+    maxSubBlock = juce::jlimit (1, controlInterval, samplesPerBlock);
+
+    tapeChannels.clear();
+    tapeChannels.resize ((size_t) numEngineChannels);
+
+    prepareWowFlutter (sampleRate);
+
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numEngineChannels);
+    oversampler->setUsingIntegerLatency (true);
+    for (const auto& stage : oversamplingStages)
+        oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                           stage.upWidth, stage.upStopDb, stage.downWidth, stage.downStopDb);
+    oversampler->initProcessing ((size_t) maxSubBlock);
+    oversampler->reset();
+    oversamplerLatency = juce::roundToInt (oversampler->getLatencyInSamples());
+
+    const double processingRate = sampleRate * (double) oversampler->getOversamplingFactor();
+    for (auto& channel : tapeChannels)
+        channel.prepare (processingRate);
+
+    prepareLoudness (sampleRate, wowBaseDelay + oversamplerLatency);
+
+    controlCoeff = (float) std::exp (-(double) controlInterval / (0.02 * sampleRate));
+    const int steps = rampSteps (sampleRate);
+    outputGain.reset (steps);
+
+    for (auto& channel : tapeChannels)
+        channel.reset();
+    resetWowFlutter();
+    oversampler->reset();
+    resetLoudness();
+    controlCountdown = 0;
+    smoothersPrimed = false;
+    outputGain.setCurrentAndTargetValue (1.0f);
+
+    const int latency = wowBaseDelay + oversamplerLatency;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+
+    bypassDelayLength = juce::jmax (latency, 1);
+    bypassDelay.setSize (hostChannels, bypassDelayLength);
+    bypassDelay.clear();
+    bypassDelayPos = 0;
+    maxHostChunk = juce::jmax (samplesPerBlock, 1);
+    dryBuffer.setSize (hostChannels, maxHostChunk);
+    dryBuffer.clear();
+
+    // Bypassed at preparation means the first output sample is already the delayed dry signal.
+    bypassMix.reset (steps);
+    bypassMix.setCurrentAndTargetValue (isOn (bypassValue) ? 1.0f : 0.0f);
+    autoGainDb = 0.0f;
+    outputGainDb.store (0.0f, std::memory_order_relaxed);
+}
+
+// Buffers stay allocated until the next preparation, so a restart costs nothing.
 void CarvelloAudioProcessor::releaseResources() {}
 
 void CarvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -19,8 +110,194 @@ void CarvelloAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     processHostBlock (buffer, true);
 }
 
-void CarvelloAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool)
+//==============================================================================
+void CarvelloAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
-    for (int ch = preparedChannels; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
+    // Before the first preparation no channel is prepared, so the whole block becomes silence.
+    const int prepared = bypassDelay.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() > prepared && ! buffer.hasBeenCleared())
+        for (int ch = prepared; ch < buffer.getNumChannels(); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    const int numChannels = juce::jmin (prepared, buffer.getNumChannels());
+    if (numChannels < 1 || maxHostChunk < 1 || numSamples < 1)
+        return;
+
+    // Views onto the host's memory: no copy, no allocation (fewer than 32 channels use inline storage).
+    for (int start = 0; start < numSamples; start += maxHostChunk)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), numChannels, start,
+                                        juce::jmin (numSamples - start, maxHostChunk));
+        processAudioBlock (chunk, hostBypassed);
+    }
+}
+
+void CarvelloAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& chunk, bool hostBypassed)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    delayDrySignal (chunk);
+    const auto targets = readTargets();
+
+    const int engineChannels = juce::jmin (chunk.getNumChannels(), numEngineChannels);
+    if (oversampler != nullptr && chunk.getNumSamples() > 0 && engineChannels > 0)
+        runEnginePath (chunk, engineChannels, targets);
+
+    outputGainDb.store (juce::Decibels::gainToDecibels (outputGain.getCurrentValue(), levelFloorDb),
+                        std::memory_order_relaxed);
+    updateAutoGain (chunk.getNumSamples());
+    applyBypassCrossfade (chunk, hostBypassed);
+}
+
+void CarvelloAudioProcessor::delayDrySignal (const juce::AudioBuffer<float>& chunk)
+{
+    const int numSamples = chunk.getNumSamples();
+
+    for (int ch = 0; ch < chunk.getNumChannels(); ++ch)
+    {
+        const float* input = chunk.getReadPointer (ch);
+        float* dry = dryBuffer.getWritePointer (ch);
+        float* ring = bypassDelay.getWritePointer (ch);
+        int pos = bypassDelayPos;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            dry[i] = ring[pos];
+            ring[pos] = input[i];
+            if (++pos == bypassDelayLength)
+                pos = 0;
+        }
+    }
+
+    bypassDelayPos = (bypassDelayPos + numSamples) % bypassDelayLength;
+}
+
+CarvelloAudioProcessor::EngineTargets CarvelloAudioProcessor::readTargets() const
+{
+    EngineTargets targets;
+    targets.drive = amount (driveValue);
+    targets.warmth = amount (warmthValue);
+    targets.wowFlutter = amount (wowFlutterValue);
+    targets.character = isOn (characterValue) ? 1.0f : 0.0f;
+    targets.levelDb = isOn (autoGainValue) ? autoGainDb : outputDbValue->load (std::memory_order_relaxed);
+    return targets;
+}
+
+//==============================================================================
+void CarvelloAudioProcessor::runEnginePath (juce::AudioBuffer<float>& chunk, int numChannels,
+                                            const EngineTargets& targets)
+{
+    const float gain = juce::Decibels::decibelsToGain (targets.levelDb, levelFloorDb);
+
+    // The first chunk after a preparation starts at the targets instead of gliding to them.
+    if (! smoothersPrimed)
+    {
+        smoothedDrive = targets.drive;
+        smoothedWarmth = targets.warmth;
+        smoothedWowFlutter = targets.wowFlutter;
+        smoothedCharacter = targets.character;
+        outputGain.setCurrentAndTargetValue (gain);
+        smoothersPrimed = true;
+    }
+    outputGain.setTargetValue (gain);
+
+    float* channels[maxEngineChannels] = {};
+    const int numSamples = chunk.getNumSamples();
+
+    for (int start = 0; start < numSamples;)
+    {
+        if (controlCountdown == 0)
+            performControlUpdate (targets);
+
+        const int n = juce::jmin (controlCountdown, maxSubBlock, numSamples - start);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch] = chunk.getWritePointer (ch, start);
+
+        processSubBlock (channels, numChannels, n);
+        controlCountdown -= n;
+        start += n;
+    }
+
+    estimateAutoGain();
+}
+
+void CarvelloAudioProcessor::performControlUpdate (const EngineTargets& targets)
+{
+    // One-pole glide with a 20 ms time constant, snapped once it is inaudibly close.
+    const auto glide = [coeff = controlCoeff] (float& value, float target)
+    {
+        value = target + coeff * (value - target);
+        if (std::abs (value - target) < 1.0e-6f)
+            value = target;
+    };
+
+    glide (smoothedDrive, targets.drive);
+    glide (smoothedWarmth, targets.warmth);
+    glide (smoothedCharacter, targets.character);
+    glide (smoothedWowFlutter, targets.wowFlutter);
+
+    updateWowFlutterTargets (juce::jlimit (0.0f, 1.0f, smoothedWowFlutter), smoothedCharacter);
+
+    // Re-voicing is costly, so a channel hears about the character only when it changed.
+    const auto character = (double) juce::jlimit (0.0f, 1.0f, smoothedCharacter);
+    const float warmth = juce::jlimit (0.0f, 1.0f, smoothedWarmth);
+    for (auto& channel : tapeChannels)
+    {
+        if (channel.character != character)
+            channel.setCharacter (character);
+        channel.setDrive (smoothedDrive);
+        channel.setWarmth (warmth);
+    }
+
+    controlCountdown = controlInterval;
+}
+
+void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numChannels, int numSamples)
+{
+    captureAlignedInput (channels, numChannels, numSamples);
+    processWowFlutter (channels, numChannels, numSamples);
+
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    auto upsampled = oversampler->processSamplesUp (block);
+    for (size_t ch = 0; ch < upsampled.getNumChannels(); ++ch)
+    {
+        auto& tape = tapeChannels[ch];
+        float* data = upsampled.getChannelPointer (ch);
+        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
+            data[i] = (float) tape.processSample ((double) data[i]);
+    }
+    oversampler->processSamplesDown (block);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = outputGain.getNextValue();
+        accumulateLoudness (i, channels, numChannels);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] *= gain;
+    }
+}
+
+void CarvelloAudioProcessor::applyBypassCrossfade (juce::AudioBuffer<float>& chunk, bool hostBypassed)
+{
+    bypassMix.setTargetValue (hostBypassed || isOn (bypassValue) ? 1.0f : 0.0f);
+    if (! bypassMix.isSmoothing() && bypassMix.getCurrentValue() <= 0.0f)
+        return;
+
+    const int numChannels = chunk.getNumChannels();
+    float* const* out = chunk.getArrayOfWritePointers();
+    const float* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    for (int i = 0; i < chunk.getNumSamples(); ++i)
+    {
+        const float mix = bypassMix.getNextValue();
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            // Fully dry copies the delayed input exactly, so a bypassed instance nulls against
+            // the input and a non-finite processed sample cannot leak through.
+            const float x = out[ch][i];
+            out[ch][i] = mix >= 1.0f ? dry[ch][i] : x + (dry[ch][i] - x) * mix;
+        }
+    }
 }

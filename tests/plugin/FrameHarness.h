@@ -1,0 +1,103 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <functional>
+#include <memory>
+
+// Drives a processor the way a host does: layout, rate and block size, then block after block
+// through a host buffer of its own.
+namespace frame_test
+{
+using Signal = juce::AudioBuffer<float>;
+
+/** White noise in -amplitude..amplitude, reproducible from the seed. */
+inline Signal noise (int numChannels, int numSamples, juce::int64 seed, float amplitude = 0.5f)
+{
+    Signal signal (numChannels, numSamples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            signal.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    return signal;
+}
+
+/** Sets a parameter to a plain value (per cent, dB, choice index or 0/1), as a host would. */
+inline void setParameter (CarvelloAudioProcessor& processor, const char* id, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+/** Drive, warmth and wow at 0 in MODERN: the least colouring the tape path offers. */
+inline void setCleanest (CarvelloAudioProcessor& processor)
+{
+    setParameter (processor, ParamIDs::drive, 0.0f);
+    setParameter (processor, ParamIDs::warmth, 0.0f);
+    setParameter (processor, ParamIDs::wowFlutter, 0.0f);
+    setParameter (processor, ParamIDs::character, 0.0f);
+}
+
+/** Announces the layout (1 or 2 channels), rate and block size and prepares, like a host. */
+inline bool prepare (CarvelloAudioProcessor& processor, double sampleRate, int blockSize, int numChannels = 2)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! processor.setBusesLayout (layout))
+        return false;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    return true;
+}
+
+/** Called before each block with the block's first sample index. */
+using BlockHook = std::function<void (int firstSample)>;
+
+/** Processes the whole input in host blocks of blockSize (the last may be shorter). */
+inline Signal run (CarvelloAudioProcessor& processor, const Signal& input, int blockSize,
+                   const BlockHook& beforeBlock = {}, const std::function<bool (int)>& hostBypassedAt = {})
+{
+    Signal output (input.getNumChannels(), input.getNumSamples());
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        const int length = juce::jmin (blockSize, input.getNumSamples() - start);
+        if (beforeBlock)
+            beforeBlock (start);
+
+        juce::AudioBuffer<float> block (input.getNumChannels(), length);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            block.copyFrom (ch, 0, input, ch, start, length);
+
+        if (hostBypassedAt && hostBypassedAt (start))
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            output.copyFrom (ch, start, block, ch, 0, length);
+    }
+    return output;
+}
+
+/** The input of channel ch, sample i, delayed by delay samples (silence before it began). */
+inline float delayed (const Signal& input, int ch, int i, int delay)
+{
+    return i >= delay ? input.getSample (ch, i - delay) : 0.0f;
+}
+
+/** Latency of the 8x half-band oversampler, built here from the same stage table as the engine. */
+inline int referenceOversamplerLatency()
+{
+    juce::dsp::Oversampling<float> oversampler (2);
+    oversampler.setUsingIntegerLatency (true);
+    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
+    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.10f, -80.0f, 0.12f, -65.0f);
+    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.10f, -70.0f, 0.12f, -55.0f);
+    oversampler.initProcessing (16);
+    return juce::roundToInt (oversampler.getLatencyInSamples());
+}
+} // namespace frame_test
