@@ -32,6 +32,7 @@ inline const juce::Colour lit { 0xffe8e8e4u };
 /** Rectangles in surface units (1200 x 800, origin top left, y down), arrays and the plate colour. */
 namespace layout
 {
+/** A rectangle in surface units. */
 using Rect = juce::Rectangle<float>;
 
 /** Flat fill standing in for the plate picture wherever that picture is missing. */
