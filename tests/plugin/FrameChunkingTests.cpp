@@ -89,6 +89,24 @@ TEST (FrameChunking, PreparingAgainRestartsFromTheSameState)
     expectIdentical (run (processor, input, 128), first);
 }
 
+// After a preparation the smoothers start at the knobs, wherever they had glided before.
+TEST (FrameSmoothing, FirstChunkAfterPreparationStartsAtTheTargets)
+{
+    const auto input = noise (2, 2048, 41);
+    CarvelloAudioProcessor fresh, reused;
+    setBusy (fresh);
+    setParameter (reused, ParamIDs::drive, 0.0f);
+    setParameter (reused, ParamIDs::warmth, 0.0f);
+    setParameter (reused, ParamIDs::wowFlutter, 0.0f);
+    ASSERT_TRUE (prepare (reused, 48000.0, 256));
+    run (reused, input, 256);
+
+    setBusy (reused);
+    ASSERT_TRUE (prepare (reused, 48000.0, 256));
+    ASSERT_TRUE (prepare (fresh, 48000.0, 256));
+    expectIdentical (run (reused, input, 256), run (fresh, input, 256));
+}
+
 struct LevelCase
 {
     float outputDb;
