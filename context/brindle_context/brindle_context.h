@@ -16,3 +16,8 @@ END_JUCE_MODULE_DECLARATION
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "compat/brindle_FontCompat.h"
+#include "brindle_NineSlice.h"
+#include "brindle_LookAndFeel.h"
+#include "brindle_Overlay.h"
+#include "brindle_FileOverlay.h"
+#include "brindle_InfoOverlay.h"

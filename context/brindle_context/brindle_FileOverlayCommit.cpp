@@ -1,0 +1,157 @@
+// Listing, navigation and the commit flow of the file panel.
+namespace brindle::context
+{
+namespace
+{
+const char* const emptyFieldMessage = "Enter a name or select a file first.";
+const char* const overwriteMessage = "This file already exists. Click OVERWRITE to replace it.";
+const char* const notFoundMessage = "File not found. Select a file or check the path.";
+const char* const emptyFolderMessage = "No matching files in this folder. Paste a file path or use UP to browse.";
+const char* const browseMessage = "Double-click a folder to open it, or paste a full file path below.";
+} // namespace
+
+void FileOverlay::refresh()
+{
+    overwriteArmed = false;
+    restoreCommitLabel();
+
+    using juce::File;
+    auto folders = folder.findChildFiles (File::findDirectories, false, "*", File::FollowSymlinks::yes);
+    auto matches = folder.findChildFiles (File::findFiles, false, wildcard, File::FollowSymlinks::yes);
+
+    const auto byNaturalName = [] (const File& a, const File& b)
+    {
+        return a.getFileName().compareNatural (b.getFileName(), false) < 0;
+    };
+    std::sort (folders.begin(), folders.end(), byNaturalName);
+    std::sort (matches.begin(), matches.end(), byNaturalName);
+
+    files = std::move (folders);
+    numFolders = files.size();
+    files.addArray (matches);
+
+    list.deselectAllRows();
+    list.updateContent();
+    list.repaint();
+
+    pathLabel.setText (folder.getFullPathName(), juce::dontSendNotification);
+    messageLabel.setText (files.isEmpty() ? emptyFolderMessage : browseMessage, juce::dontSendNotification);
+}
+
+void FileOverlay::perform()
+{
+    const auto text = nameField.getText().trim().unquoted();
+    if (text.isEmpty())
+    {
+        messageLabel.setText (emptyFieldMessage, juce::dontSendNotification);
+        return;
+    }
+
+    auto target = resolve (text);
+
+    // "~name" for a user that does not exist stays unresolved; never read it relative to the
+    // host's working folder.
+    if (! juce::File::isAbsolutePath (target.getFullPathName()))
+    {
+        messageLabel.setText (notFoundMessage, juce::dontSendNotification);
+        return;
+    }
+
+    if (saveMode && ! target.isDirectory())
+        target = withPatternExtension (target);
+
+    // Also catches names such as "." that the extension rule turns back into a folder.
+    if (target.isDirectory())
+    {
+        folder = target;
+        refresh();
+        return;
+    }
+
+    if (saveMode)
+    {
+        if (target.exists() && ! overwriteArmed)
+        {
+            overwriteArmed = true;
+            commitButton.setButtonText ("OVERWRITE");
+            messageLabel.setText (overwriteMessage, juce::dontSendNotification);
+            return;
+        }
+
+        commit (target);
+    }
+    else if (target.existsAsFile())
+    {
+        commit (target);
+    }
+    else
+    {
+        messageLabel.setText (notFoundMessage, juce::dontSendNotification);
+    }
+}
+
+void FileOverlay::commit (const juce::File& target)
+{
+    juce::String result;
+
+    if (onCommit != nullptr)
+    {
+        // The callback may reopen the panel with another callback, or delete it.
+        const auto callback = onCommit;
+        const juce::Component::SafePointer<FileOverlay> alive (this);
+        result = callback (target);
+
+        if (alive == nullptr)
+            return;
+    }
+
+    if (result.isEmpty())
+        dismiss();
+    else
+        messageLabel.setText (result, juce::dontSendNotification);
+}
+
+juce::File FileOverlay::resolve (const juce::String& text) const
+{
+    // A leading "~" or "/" makes a full path, read as the framework reads it ("~" is home).
+    if (text.startsWithChar ('~') || text.startsWithChar ('/'))
+        return juce::File (text);
+
+    return folder.getChildFile (text);
+}
+
+juce::File FileOverlay::withPatternExtension (const juce::File& target) const
+{
+    const auto ext = wildcard.fromFirstOccurrenceOf ("*", false, false);
+
+    // Several patterns: no single extension to force.
+    if (ext.containsChar (';'))
+        return target;
+
+    auto name = target.getFileName();
+    if (const int dot = name.lastIndexOfChar ('.'); dot >= 0)
+        name = name.substring (0, dot);
+
+    if (ext.isNotEmpty() && ! ext.startsWithChar ('.'))
+        name << '.';
+
+    return target.getParentDirectory().getChildFile (name + ext);
+}
+
+void FileOverlay::nameChanged()
+{
+    overwriteArmed = false;
+    restoreCommitLabel();
+}
+
+void FileOverlay::goUp()
+{
+    folder = folder.getParentDirectory();
+    refresh();
+}
+
+void FileOverlay::restoreCommitLabel()
+{
+    commitButton.setButtonText (saveMode ? "SAVE PRESET" : "LOAD");
+}
+} // namespace brindle::context

@@ -1,0 +1,6 @@
+#include "CvLookAndFeel.h"
+
+namespace cv::ui
+{
+CvLookAndFeel::~CvLookAndFeel() = default;
+} // namespace cv::ui
