@@ -1,0 +1,47 @@
+#pragma once
+
+#include <brindle_context/brindle_context.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace contexttest
+{
+/** Delivers every message already posted: text fields and buttons report asynchronously. */
+void pumpMessages();
+
+/** A fresh, empty folder below the test run's temporary HOME. */
+juce::File makeFixtureFolder (const juce::String& name);
+
+/** Writes a snapshot for review into $CARVELLO_TEST_OUTPUT (nothing when it is not set). */
+void writeSnapshot (const juce::Image&, const juce::String& fileName);
+
+/** True when every pixel of the image equals its first pixel. */
+bool isBlank (const juce::Image&);
+
+/** True when both images have the same size and the same pixels. */
+bool samePixels (const juce::Image&, const juce::Image&);
+
+/** True when two colours differ by at most tolerance in every channel. */
+bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 3);
+
+/** An image of the given size filled with one colour. */
+juce::Image filledImage (int width, int height, juce::Colour);
+
+/** Paints a component and its children into a new image of its size, over a backdrop colour. */
+juce::Image render (juce::Component&, juce::Colour backdrop = juce::Colours::white);
+
+/** Types text into a focused-or-not text field key by key, as the keyboard would. */
+void typeKeys (juce::TextEditor&, const juce::String& text);
+
+/** A mouse event on a component, for calling mouse handlers directly. */
+juce::MouseEvent mouseEventFor (juce::Component&, int numberOfClicks);
+
+/** A top-level component given a window of its own that needs no display, so that keyboard
+    focus and key dispatch work as in a real window. Null where no such window can be made. */
+std::unique_ptr<juce::Component> makeHeadlessWindow();
+
+/** Sends a key press through a window's real key dispatch: to the focused component first,
+    then up through its parents. */
+bool pressKey (juce::Component& window, const juce::KeyPress&);
+} // namespace contexttest

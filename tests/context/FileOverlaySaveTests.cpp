@@ -1,0 +1,151 @@
+// The file panel in save mode: the name typed becomes the file committed, an existing file is
+// replaced only after a warning, and a refusal from the callback keeps the panel open.
+#include "FilePanelFixture.h"
+
+namespace contexttest
+{
+namespace
+{
+struct NamingCase
+{
+    const char* typed;
+    const char* wildcard;
+    const char* committed;   // relative to the panel's folder
+};
+
+const NamingCase namingCases[] = {
+    { "Warm",            "*.xml",       "Warm.xml" },
+    { "Warm.txt",        "*.xml",       "Warm.xml" },
+    { "Warm.tape.mix",   "*.xml",       "Warm.tape.xml" },
+    { "  Warm  ",        "*.xml",       "Warm.xml" },
+    { "\"Warm\"",        "*.xml",       "Warm.xml" },
+    { "sub/Deep",        "*.xml",       "sub/Deep.xml" },
+    { "Warm",            "*xml",        "Warm.xml" },
+    { "Warm.txt",        "*.xml;*.txt", "Warm.txt" },
+    { "Warm",            "*.xml;*.txt", "Warm" },
+    { "Warm.txt",        "presets",     "Warm" },
+};
+} // namespace
+
+TEST_F (FilePanelTest, SaveForcesThePatternsExtension)
+{
+    for (const auto& c : namingCases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + " with " + c.wildcard);
+        committed.clear();
+        open (true, root, c.wildcard);
+        typeName (c.typed);
+        pressReturn();
+
+        ASSERT_EQ (committed.size(), 1);
+        EXPECT_EQ (committed[0].getFullPathName(), root.getChildFile (c.committed).getFullPathName());
+        EXPECT_FALSE (panel.isVisible());
+    }
+}
+
+TEST_F (FilePanelTest, SaveOpensItsFolderAndShowsTheSaveTexts)
+{
+    const auto missing = root.getChildFile ("a/b/Presets");
+    open (true, missing);
+
+    EXPECT_TRUE (missing.isDirectory());
+    EXPECT_EQ (panel.getFolder(), missing);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getParentComponent(), editor);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1200, 800));
+    EXPECT_EQ (commitButton().getButtonText(), "SAVE PRESET");
+    EXPECT_EQ (field().getTextToShowWhenEmpty(), "Preset name");
+    EXPECT_EQ (panel.getMessage(), "No matching files in this folder. Paste a file path or use UP to browse.");
+    if (window != nullptr)
+        EXPECT_TRUE (field().hasKeyboardFocus (false));
+}
+
+TEST_F (FilePanelTest, OverwriteIsArmedByTheFirstCommitAndDisarmedByTyping)
+{
+    const auto existing = makeFile ("Warm.xml");
+    open (true, root);
+
+    typeName ("Warm");
+    pressReturn();
+    EXPECT_TRUE (committed.isEmpty());
+    EXPECT_TRUE (panel.isOverwriteArmed());
+    EXPECT_EQ (commitButton().getButtonText(), "OVERWRITE");
+    EXPECT_EQ (panel.getMessage(), "This file already exists. Click OVERWRITE to replace it.");
+
+    // Any edit in between takes the warning back.
+    typeKeys (field(), "x");
+    EXPECT_FALSE (panel.isOverwriteArmed());
+    EXPECT_EQ (commitButton().getButtonText(), "SAVE PRESET");
+    field().keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    pumpMessages();
+    EXPECT_EQ (field().getText(), "Warm");
+    pressReturn();
+    EXPECT_TRUE (committed.isEmpty());
+    EXPECT_EQ (commitButton().getButtonText(), "OVERWRITE");
+
+    // The second commit, here by the button, replaces the file.
+    click (commitButton());
+    ASSERT_EQ (committed.size(), 1);
+    EXPECT_EQ (committed[0], existing);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (FilePanelTest, SelectingAFileRowFillsItsFullNameAndAsksBeforeReplacing)
+{
+    const auto existing = makeFile ("Bright.xml");
+    open (true, root);
+
+    list().selectRow (rowOf ("Bright.xml"));
+    pumpMessages();
+    EXPECT_EQ (field().getText(), "Bright.xml");
+
+    // A double-click in save mode only fills the field.
+    doubleClickRow (rowOf ("Bright.xml"));
+    EXPECT_TRUE (committed.isEmpty());
+    EXPECT_TRUE (panel.isVisible());
+
+    pressReturn();
+    EXPECT_TRUE (committed.isEmpty());
+    EXPECT_EQ (commitButton().getButtonText(), "OVERWRITE");
+    pressReturn();
+    ASSERT_EQ (committed.size(), 1);
+    EXPECT_EQ (committed[0], existing);
+}
+
+TEST_F (FilePanelTest, ARefusalIsShownAndKeepsThePanelAndTheName)
+{
+    answer = "Choose a different preset name; Init is reserved.";
+    open (true, root);
+    typeName ("Init");
+    pressReturn();
+
+    ASSERT_EQ (committed.size(), 1);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getMessage(), answer);
+    EXPECT_EQ (field().getText(), "Init");
+
+    // The next attempt with an accepted name closes the panel.
+    answer = {};
+    typeName ("Warm");
+    pressReturn();
+    EXPECT_EQ (committed.size(), 2);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (FilePanelTest, ACallbackThatReopensThePanelIsSafe)
+{
+    const auto other = makeFixtureFolder ("reopened");
+    panel.open (surface, "FIRST", root, "*.xml", true, [&] (const juce::File&) -> juce::String
+    {
+        panel.open (surface, "SECOND", other, "*.xml", false, nullptr);
+        return "kept open";
+    });
+    pumpMessages();
+    typeName ("Warm");
+    pressReturn();
+
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getFolder(), other);
+    EXPECT_EQ (panel.getMessage(), "kept open");
+}
+} // namespace contexttest

@@ -1,0 +1,129 @@
+// The information panel: where it sits over the surface, and how it closes.
+#include "ContextTestSupport.h"
+
+#include <CvLookAndFeel.h>
+
+namespace contexttest
+{
+class InfoPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = makeHeadlessWindow();
+        editor = window != nullptr ? window.get() : &plainEditor;
+        editor->setSize (1200, 800);
+        editor->setLookAndFeel (&lookAndFeel);
+        surface.setSize (1200, 800);
+        editor->addAndMakeVisible (surface);
+        panel.title = "CARVELLO / ABOUT";
+        panel.body = juce::String ("Carvello 1.9.7  ") + juce::String::charToString (0x00b7) + "  Brindle Audio";
+    }
+
+    void TearDown() override
+    {
+        editor->removeAllChildren();
+        editor->setLookAndFeel (nullptr);
+    }
+
+    cv::ui::CvLookAndFeel lookAndFeel;
+    std::unique_ptr<juce::Component> window;
+    juce::Component plainEditor;
+    juce::Component* editor = nullptr;
+    juce::Component surface;
+    brindle::context::InfoOverlay panel;
+};
+
+TEST_F (InfoPanelTest, CoversTheSurfaceWithTheBodyAndCloseInPlace)
+{
+    panel.showOver (surface);
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getParentComponent(), editor);
+    EXPECT_EQ (editor->getChildren().getLast(), &panel);
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1200, 800));
+    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (744, 604, 144, 56));
+    EXPECT_EQ (panel.closeButton.getButtonText(), "CLOSE");
+    if (window != nullptr)
+        EXPECT_TRUE (panel.closeButton.hasKeyboardFocus (false));
+
+    // The body (272, 120, 656, 560) shows the panel picture; around it only the dimmed backdrop.
+    auto image = filledImage (1200, 800, juce::Colours::white);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+    const juce::Image::BitmapData px (image, juce::Image::BitmapData::readOnly);
+    const auto dimmed = juce::Colours::white.overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+    const juce::Point<int> outside[] = { { 270, 400 }, { 930, 400 }, { 600, 118 }, { 600, 682 }, { 5, 5 } };
+    const juce::Point<int> inside[] = { { 274, 400 }, { 926, 400 }, { 600, 122 }, { 600, 678 }, { 600, 400 } };
+    for (auto p : outside)
+        EXPECT_TRUE (nearColour (px.getPixelColour (p.x, p.y), dimmed, 1)) << p.toString();
+    for (auto p : inside)
+        EXPECT_FALSE (nearColour (px.getPixelColour (p.x, p.y), dimmed, 1)) << p.toString();
+}
+
+TEST_F (InfoPanelTest, FollowsTheSurfacesScale)
+{
+    surface.setTransform (juce::AffineTransform::scale (0.75f));
+    panel.showOver (surface);
+    EXPECT_EQ (panel.getTransform(), juce::AffineTransform::scale (0.75f));
+    EXPECT_EQ (editor->getLocalArea (&panel, panel.getLocalBounds()), juce::Rectangle<int> (0, 0, 900, 600));
+}
+
+TEST_F (InfoPanelTest, EscapeClosesButShiftEscapeDoesNot)
+{
+    panel.showOver (surface);
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (panel.title, "CARVELLO / ABOUT");   // the texts stay for the next showing
+
+    panel.showOver (surface);
+    panel.closeButton.triggerClick();
+    pumpMessages();
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (InfoPanelTest, EscapeReachesThePanelFromTheFocusedCloseButton)
+{
+    if (window == nullptr)
+        GTEST_SKIP() << "no headless window with this framework version";
+
+    panel.showOver (surface);
+    pressKey (*window, juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_TRUE (pressKey (*window, juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST (PanelLookAndFeel, PanelsWithAForeignLookAndFeelDrawNothing)
+{
+    juce::LookAndFeel_V4 foreign;
+    juce::Component host;
+    host.setSize (1200, 800);
+    host.setLookAndFeel (&foreign);
+
+    brindle::context::InfoOverlay info;
+    info.title = "TITLE";
+    info.body = "Body";
+    brindle::context::FileOverlay files;
+    info.showOver (host);
+    const auto folder = makeFixtureFolder ("foreign");
+    folder.getChildFile ("A.xml").replaceWithText ("<PARAMETERS/>");
+    files.open (host, "TITLE", folder, "*.xml", false, nullptr);
+    ASSERT_EQ (files.getNumRows(), 1);
+
+    for (juce::Component* panel : { (juce::Component*) &info, (juce::Component*) &files })
+    {
+        auto image = filledImage (1200, 800, juce::Colours::white);
+        {
+            juce::Graphics g (image);
+            panel->paint (g);
+            files.paintListBoxItem (0, g, 560, 36, true);
+        }
+        EXPECT_TRUE (isBlank (image));
+    }
+    host.setLookAndFeel (nullptr);
+}
+} // namespace contexttest
