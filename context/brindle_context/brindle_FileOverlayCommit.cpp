@@ -8,6 +8,17 @@ const char* const overwriteMessage = "This file already exists. Click OVERWRITE 
 const char* const notFoundMessage = "File not found. Select a file or check the path.";
 const char* const emptyFolderMessage = "No matching files in this folder. Paste a file path or use UP to browse.";
 const char* const browseMessage = "Double-click a folder to open it, or paste a full file path below.";
+
+// Only a regular file can be loaded: a device or a pipe pasted as a path would never finish reading.
+bool isRegularFile (const juce::File& file)
+{
+   #if JUCE_WINDOWS
+    return file.existsAsFile();
+   #else
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #endif
+}
 } // namespace
 
 void FileOverlay::refresh()
@@ -80,7 +91,7 @@ void FileOverlay::perform()
 
         commit (target);
     }
-    else if (target.existsAsFile())
+    else if (isRegularFile (target))
     {
         commit (target);
     }

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 #include "brindle_NineSlice.cpp"
 #include "brindle_LookAndFeel.cpp"
 #include "brindle_LookAndFeelMenus.cpp"

@@ -1,16 +1,22 @@
 #include "ContextTestSupport.h"
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
 namespace juce
 {
 // The framework's own "deliver the next message" step; tests have no modal loop to call.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
+#endif
 
 namespace contexttest
 {
 void pumpMessages()
 {
+   #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
     for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+   #else
+    FAIL() << "no way to deliver posted messages on this platform";
+   #endif
 }
 
 juce::File makeFixtureFolder (const juce::String& name)

@@ -117,6 +117,7 @@ TEST_F (FilePanelTest, LoadCommitsExistingFilesOnly)
         { "/no/such/dir/x.xml",                                  {} },
         { "~nosuchuser4711/x.xml",                               {} },
         { "Local.xml/child",                                     {} },
+        { "/dev/null",                                           {} },
     };
 
     for (const auto& c : cases)
