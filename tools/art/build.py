@@ -1,7 +1,7 @@
 """Regenerates every face picture in both finishes and the panel pictures.
 
 usage: /usr/bin/python3 tools/art/build.py [only=plate,keys,rings,pointer,lamps,knobcap,context]
-       [finish=modern|vintage|both] [samples=96]
+       [finish=modern|vintage|both] [samples=64]
 """
 import os
 import subprocess
@@ -52,7 +52,7 @@ def main(argv):
     args = dict(a.split("=", 1) for a in argv)
     only = set(args.get("only", "plate,keys,rings,pointer,lamps,knobcap,context").split(","))
     finish = args.get("finish", "both")
-    samples = int(args.get("samples", "96"))
+    samples = int(args.get("samples", "64"))
     finishes = [f == "vintage" for f in (("modern", "vintage") if finish == "both" else (finish,))]
     for v in finishes:
         t0 = time.time()

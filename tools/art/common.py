@@ -88,8 +88,8 @@ def relief(H, light=LIGHT, shine=40.0):
     return diff.astype(F32), np.clip(spec - flat, 0, None).astype(F32)
 
 
-def scratch_mask(shape, rng, count, length, width=1, alpha=(0.3, 1.0), ss=2):
-    """Thin curved strokes, drawn supersampled and averaged down."""
+def scratch_mask(shape, rng, count, length, width=1, alpha=(0.3, 1.0), ss=2, bend_sd=0.35):
+    """Thin, slightly curved strokes, drawn supersampled and averaged down."""
     h, w = shape
     img = Image.new("L", (w * ss, h * ss), 0)
     d = ImageDraw.Draw(img)
@@ -97,7 +97,7 @@ def scratch_mask(shape, rng, count, length, width=1, alpha=(0.3, 1.0), ss=2):
         x, y = rng.uniform(0, w * ss), rng.uniform(0, h * ss)
         a = rng.uniform(0, np.pi)
         ln = length * ss * rng.uniform(0.25, 1.0)
-        bend = rng.normal(0, 0.35)
+        bend = rng.normal(0, bend_sd)
         pts = [(x + np.cos(a + bend * (s - 0.5)) * ln * s, y + np.sin(a + bend * (s - 0.5)) * ln * s)
                for s in np.linspace(0, 1, 10)]
         d.line(pts, fill=int(255 * rng.uniform(*alpha)), width=max(1, int(round(width * ss))))

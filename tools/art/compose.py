@@ -1,8 +1,8 @@
 """Composes the whole face from the pictures, the way the editor draws it, for review.
 
-usage: /usr/bin/python3 tools/art/compose.py [outdir] [docs]
+usage: /usr/bin/python3 tools/art/compose.py [outdir] [docs] [full]
 Writes <outdir>/face-<finish>-<scene>.png at 1200 x 800 (default outdir tools/art/out); with
-"docs" also docs/face-modern.png and docs/face-vintage.png. Texts that the code draws are
+"docs" also docs/face-modern.png and docs/face-vintage.png; with "full" also the 2400 x 1600 faces. Texts that the code draws are
 imitated with the same typeface so the pictures can be judged in context.
 """
 import math
@@ -134,16 +134,19 @@ def compose(vintage, scene):
         draw_part(face, pic("led_size%d_down" % p, vintage), L.SIZE_LAMP_DOWN_PARTS[size_k])
     else:
         draw_part(face, pic("led_size%d" % p, vintage), L.SIZE_LAMP_PARTS[size_k])
-    return face.resize((1200, 800), Image.LANCZOS).convert("RGB")
+    return face.convert("RGB")
 
 
 def main(argv):
-    outdir = argv[0] if argv and argv[0] != "docs" else os.path.join(HERE, "out")
+    outdir = argv[0] if argv and argv[0] not in ("docs", "full") else os.path.join(HERE, "out")
     os.makedirs(outdir, exist_ok=True)
     for vintage in (False, True):
         fin = "vintage" if vintage else "modern"
         for scene in ("a", "b"):
-            img = compose(vintage, scene)
+            full = compose(vintage, scene)
+            if "full" in argv:
+                full.save(os.path.join(outdir, "face-%s-%s-2x.png" % (fin, scene)))
+            img = full.resize((1200, 800), Image.LANCZOS)
             img.save(os.path.join(outdir, "face-%s-%s.png" % (fin, scene)))
             if scene == "a" and "docs" in argv:
                 os.makedirs(os.path.join(ROOT, "docs"), exist_ok=True)

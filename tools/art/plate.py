@@ -164,7 +164,8 @@ def render(vintage):
     # base metal
     brush = 0.035 * streaks((H, W), rng, along=140, across=0.55) + 0.02 * streaks((H, W), rng, along=600, across=4)
     base = rgb("#1d1d1c") if not vintage else rgb("#2a251e")
-    lum = 1 + brush
+    grain = blur(rng.standard_normal((H, W)).astype(F32), 0.5)
+    lum = 1 + brush + 0.05 * grain
     if vintage:
         pat = fbm((H, W), 260, rng, octaves=5)
         lum *= 1 + 0.16 * pat
@@ -209,13 +210,18 @@ def render(vintage):
     col = col * (1 - glass[..., None]) + gl * glass[..., None]
 
     if vintage:
-        sc = scratch_mask((H, W), rng, 420, 110, width=1, alpha=(0.08, 0.45))
-        sc = np.clip(sc + scratch_mask((H, W), rng, 2500, 16, width=1, alpha=(0.05, 0.3)), 0, 1)
-        col = col * (1 - 0.6 * sc[..., None]) + rgb("#6f6553")[None, None, :] * (0.6 * sc)[..., None]
-        # edge wear: bright metal where recess lips and the plate edge catch hands
-        lips = np.clip(blur(np.abs(np.gradient(Zs)[0]) + np.abs(np.gradient(Zs)[1]), 1.0) * 1.2, 0, 1)
-        worn = lips * smoothstep(0.0, 0.6, fbm((H, W), 30, rng, octaves=3))
-        col = col * (1 - 0.5 * worn[..., None]) + rgb("#8c7e66")[None, None, :] * (0.5 * worn)[..., None]
+        # fine, mostly straight scratches: bright where they cut the oxide, a few deeper dark ones
+        sc = scratch_mask((H, W), rng, 900, 60, width=1, alpha=(0.05, 0.35), bend_sd=0.08)
+        sc = np.clip(sc + scratch_mask((H, W), rng, 120, 220, width=1, alpha=(0.05, 0.25), bend_sd=0.05), 0, 1)
+        col += rgb("#4a4236")[None, None, :] * sc[..., None]
+        deep = scratch_mask((H, W), rng, 40, 90, width=1.5, alpha=(0.2, 0.5), bend_sd=0.15)
+        col *= (1 - 0.5 * deep)[..., None]
+        # edge wear: bare metal where the recess lips and the plate edge catch hands
+        gy_, gx_ = np.gradient(Zs)
+        lips = smoothstep(0.4, 1.6, blur(np.hypot(gx_, gy_), 1.5))
+        worn = lips * smoothstep(0.1, 0.8, fbm((H, W), 50, rng, octaves=4)) * 0.6
+        worn = blur(worn, 1.2)
+        col = col * (1 - worn[..., None]) + (rgb("#7a6c56") * (0.6 + 0.4 * diff[..., None])) * worn[..., None]
         # grime in the recesses
         grime = np.clip(-Zs / 5.0, 0, 1) * (1 - glass)
         col *= (1 - 0.25 * grime)[..., None]
