@@ -4,6 +4,13 @@
 #include "CvSkin.h"
 #include "CvTheme.h"
 
+// The widgets of the face; every user of a widget includes this header.
+#include "CvDragTarget.h"
+#include "CvHintSource.h"
+#include "CvKey.h"
+#include "CvKnob.h"
+#include "CvLegend.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace cv::ui
