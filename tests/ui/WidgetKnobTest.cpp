@@ -109,11 +109,19 @@ struct PaintedKnob
     Knob knob { processor.apvts, ParamKind::drive, param };
 };
 
-// A point on the pointer's mark, halfway out on the cap, for a pointer turned by degrees.
-juce::Point<int> pointerMark (float degrees)
+// How strongly two pictures differ along the pointer's radius for a pointer turned by degrees:
+// the largest colour difference between the centre and the pointer's tip.
+int differenceAlongPointer (const juce::Image& a, const juce::Image& b, float degrees)
 {
-    const auto a = juce::degreesToRadians (degrees);
-    return (capCentre + juce::Point<float> (50.0f * std::sin (a), -50.0f * std::cos (a))).toInt();
+    const auto angle = juce::degreesToRadians (degrees);
+    const auto reach = cv::ui::layout::partKnobPointer.getHeight() / 2.0f;
+    int most = 0;
+    for (float d = 6.0f; d < reach; d += 1.0f)
+    {
+        const auto p = (capCentre + juce::Point<float> (d * std::sin (angle), -d * std::cos (angle))).toInt();
+        most = juce::jmax (most, colourDistance (a.getPixelAt (p.x, p.y), b.getPixelAt (p.x, p.y)));
+    }
+    return most;
 }
 } // namespace
 
@@ -141,19 +149,20 @@ TEST (KnobPaint, PointerTurnsWithTheValue)
     struct Case { float value, degrees; };
     const Case cases[] = { { 0.0f, -135.0f }, { 0.5f, 0.0f }, { 1.0f, 135.0f } };
 
-    // Each value's picture shows the mark where its angle puts it and the others do not.
+    // Each value's picture shows the pointer where its angle puts it, and the others do not.
     std::vector<juce::Image> pictures;
     for (const auto& c : cases)
         pictures.push_back (k.at (c.value));
 
     for (size_t i = 0; i < std::size (cases); ++i)
         for (size_t j = 0; j < std::size (cases); ++j)
+        {
             if (i != j)
             {
-                const auto p = pointerMark (cases[i].degrees);
-                EXPECT_GT (colourDistance (pictures[i].getPixelAt (p.x, p.y), pictures[j].getPixelAt (p.x, p.y)), 60)
-                    << "mark of value " << cases[i].value << " against value " << cases[j].value;
+                EXPECT_GT (differenceAlongPointer (pictures[i], pictures[j], cases[i].degrees), 60)
+                    << "pointer of value " << cases[i].value << " against value " << cases[j].value;
             }
+        }
 }
 
 TEST (KnobPaint, LitSectorFollowsThePointer)
