@@ -18,8 +18,7 @@ public:
     FileOverlay();
     ~FileOverlay() override;
 
-    /** Shows the panel over target on folder, listing sub-folders and files matching wildcard
-        (patterns may be joined with ";"); an empty folder means the documents folder. */
+    /** Shows the panel over target on folder (documents if empty), listing files matching wildcard. */
     void open (juce::Component& target, const juce::String& title, const juce::File& folder,
                const juce::String& wildcard, bool saveMode, CommitFunction onCommit);
     /** Re-reads the folder into the list and disarms the overwrite warning. */

@@ -10,8 +10,7 @@ public:
     LookAndFeel();
     ~LookAndFeel() override;
 
-    /** A font of the panel typeface at a height in units (the framework's fallback face when the
-        embedded one could not be made). */
+    /** The panel typeface at a height in units (the framework's face if the embedded one failed). */
     juce::Font font (float height) const;
 
     /** Scroll bar: a dark rounded track with a dim accent thumb. */
@@ -87,7 +86,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };
 
-/** The panel look-and-feel that a component draws with. The panels are drawn only in this style:
-    with any other look-and-feel this asserts and gives nullptr, and the caller draws nothing. */
+// The panels are drawn only in the panel style; with another look-and-feel they draw nothing.
+
+/** The panel look-and-feel a component draws with, or nullptr (after an assertion) for any other. */
 const LookAndFeel* findPanelLookAndFeel (const juce::Component&);
 } // namespace brindle::context

@@ -37,11 +37,9 @@ void typeKeys (juce::TextEditor&, const juce::String& text);
 /** A mouse event on a component, for calling mouse handlers directly. */
 juce::MouseEvent mouseEventFor (juce::Component&, int numberOfClicks);
 
-/** A top-level component given a window of its own that needs no display, so that keyboard
-    focus and key dispatch work as in a real window. Null where no such window can be made. */
+/** A top-level component in a display-less window where focus and keys work; null if unavailable. */
 std::unique_ptr<juce::Component> makeHeadlessWindow();
 
-/** Sends a key press through a window's real key dispatch: to the focused component first,
-    then up through its parents. */
+/** Sends a key through the window's own dispatch: the focused component first, then its parents. */
 bool pressKey (juce::Component& window, const juce::KeyPress&);
 } // namespace contexttest

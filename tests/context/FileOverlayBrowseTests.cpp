@@ -158,6 +158,35 @@ TEST_F (FilePanelTest, LoadDoubleClickCommitsTheClickedFile)
     EXPECT_FALSE (panel.isVisible());
 }
 
+TEST_F (FilePanelTest, OddInputNeverHandsOverAFolderOrARelativePath)
+{
+    makeFile ("Local.xml");
+    const juce::String odd[] = {
+        "\\", "//", "/..", "~/../..", "~~", "a\tb", "...", "..x", ".xml", "*", "?", "%s%n", "/dev",
+        "./././", "'", "\"/\"", "Local.xml/", juce::String::repeatedString ("long", 2000),
+        juce::String (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xafc\xc3\xb8d\xc3\xa9")),
+    };
+
+    for (const bool saveMode : { false, true })
+    {
+        for (const auto& typed : odd)
+        {
+            SCOPED_TRACE (typed.substring (0, 40) + (saveMode ? " saving" : " loading"));
+            committed.clear();
+            open (saveMode, root);
+            field().setText (typed, true);     // pasted
+            pumpMessages();
+            pressReturn();
+            if (committed.isEmpty())
+                continue;
+            EXPECT_TRUE (juce::File::isAbsolutePath (committed[0].getFullPathName()));
+            EXPECT_FALSE (committed[0].isDirectory());
+            if (! saveMode)
+                EXPECT_TRUE (committed[0].existsAsFile());
+        }
+    }
+}
+
 TEST_F (FilePanelTest, EmptyInputIsRefusedInBothModes)
 {
     for (const bool saveMode : { false, true })

@@ -2,6 +2,8 @@
 
 #include "ContextTestSupport.h"
 
+#include <stdexcept>
+
 #include <CvLookAndFeel.h>
 
 namespace contexttest

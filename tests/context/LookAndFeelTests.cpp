@@ -140,6 +140,14 @@ TEST (PanelLookAndFeel, MenuItemsDrawTitlesExplanationsTicksAndSeparators)
     EXPECT_TRUE (nearColour (px.getPixelColour (12, 6), laf.accent.withAlpha ((juce::uint8) 0x1f), 6));
     EXPECT_EQ (px.getPixelColour (5, 1).getAlpha(), 0);
 
+    auto header = transparent (340, 30);
+    {
+        juce::Graphics g (header);
+        laf.drawPopupMenuSectionHeaderWithOptions (g, { 0, 0, 340, 30 }, "PROGRAMS", juce::PopupMenu::Options());
+    }
+    EXPECT_TRUE (nearColour (strongestColour (header, header.getBounds()), laf.accentDim, 6));
+    EXPECT_GE (inkBounds (header).getX(), 24);
+
     const auto separator = drawItem (300, 12, true, true, true, false, {});
     EXPECT_EQ (inkBounds (separator), juce::Rectangle<int> (12, 6, 276, 1));
     EXPECT_TRUE (nearColour (strongestColour (separator, { 0, 0, 300, 12 }), laf.accentDim.withAlpha ((juce::uint8) 0x40), 6));
@@ -190,6 +198,34 @@ TEST (PanelLookAndFeel, ButtonTextColourPositionAndFocus)
     EXPECT_GE (longestOpaqueRun (focused), inkBounds (up).getWidth() * 8 / 10);
     EXPECT_LT (longestOpaqueRun (up), inkBounds (up).getWidth() / 2);
     parent.setLookAndFeel (nullptr);
+}
+
+TEST (PanelLookAndFeel, TextFieldOutlineFollowsFocus)
+{
+    LookAndFeel laf;
+    juce::TextEditor field;
+    field.setBounds (0, 0, 200, 40);
+    const auto background = juce::Colour (0xff101820);
+    const auto outlineAt = [&] (int x, int y)
+    {
+        auto image = transparent (200, 40);
+        juce::Graphics g (image);
+        laf.fillTextEditorBackground (g, 200, 40, field);
+        laf.drawTextEditorOutline (g, 200, 40, field);
+        return juce::Image::BitmapData (image, juce::Image::BitmapData::readOnly).getPixelColour (x, y);
+    };
+
+    EXPECT_TRUE (nearColour (outlineAt (100, 20), background, 1));
+    EXPECT_TRUE (nearColour (outlineAt (100, 0), background.overlaidWith (laf.accentDim.withAlpha ((juce::uint8) 0x73)), 2));
+
+    const auto window = makeHeadlessWindow();
+    if (window == nullptr)
+        GTEST_SKIP() << "no headless window with this framework version";
+    window->addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+    ASSERT_TRUE (field.hasKeyboardFocus (true));
+    EXPECT_TRUE (nearColour (outlineAt (100, 0), laf.accent, 2));
+    EXPECT_TRUE (nearColour (outlineAt (0, 39), juce::Colours::transparentBlack, 0));
 }
 
 TEST (PanelLookAndFeel, ScrollBarThumbSitsInsideItsTrack)
