@@ -65,8 +65,10 @@ void DragTarget::mouseDoubleClick (const juce::MouseEvent&)
 
 void DragTarget::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // While a drag is open the drag owns the value (and its gesture): a wheel step would open a
+    // nested gesture and be overwritten by the next drag move anyway.
     auto* p = target();
-    if (p == nullptr || std::abs (wheel.deltaY) < wheelDeadZone)
+    if (p == nullptr || dragging || std::abs (wheel.deltaY) < wheelDeadZone)
         return;
 
     // Only the sign counts: wheels and track pads report wildly different magnitudes.

@@ -157,6 +157,18 @@ TEST_F (KnobDrive, TinyWheelDeltaOpensNoGesture)
     }
 }
 
+TEST_F (KnobDrive, WheelDuringADragChangesNothing)
+{
+    startAt (0.5f);
+    const juce::Point<float> down { 100.0f, 120.0f };
+    knob.mouseDown (mouseEvent (knob, down, down, leftButton));
+    wheel (1.0f);
+    knob.mouseUp (mouseEvent (knob, down, down, leftButton));
+
+    EXPECT_FLOAT_EQ (param->getValue(), 0.5f);
+    EXPECT_EQ (host->events, (Strings { "begin 3", "end 3" })) << "no nested gesture";
+}
+
 TEST_F (KnobDrive, LockedKnobIgnoresTheMouse)
 {
     startAt (0.3f);
