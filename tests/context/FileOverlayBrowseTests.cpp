@@ -240,3 +240,49 @@ TEST_F (FilePanelTest, EscapeTypedInTheNameFieldReachesThePanel)
     EXPECT_TRUE (committed.isEmpty());
 }
 } // namespace contexttest
+
+namespace contexttest
+{
+TEST_F (FilePanelTest, LayoutAndPaintingAt1200By800)
+{
+    open (true, root);
+    EXPECT_EQ (panel.getComponentID(), "contextFiles");
+    EXPECT_TRUE (panel.getWantsKeyboardFocus());
+
+    // Children in stacking order, each at its place around the centre (600, 400).
+    const juce::Rectangle<int> expected[] = {
+        { 320, 218, 560, 220 },  // list
+        { 320, 484, 560, 40 },   // name field
+        { 320, 538, 560, 68 },   // message
+        { 320, 168, 444, 44 },   // path
+        { 640, 624, 248, 56 },   // commit
+        { 312, 624, 152, 56 },   // close
+        { 780, 162, 108, 48 },   // up
+    };
+    ASSERT_EQ (panel.getNumChildComponents(), 7);
+    EXPECT_EQ (panel.getChildComponent (0), &list());
+    EXPECT_EQ (panel.getChildComponent (1), &field());
+    EXPECT_EQ (panel.getChildComponent (4), &commitButton());
+    EXPECT_EQ (panel.getChildComponent (5), &closeButton());
+    EXPECT_EQ (panel.getChildComponent (6), &upButton());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (panel.getChildComponent (i)->getBounds(), expected[i]) << i;
+    EXPECT_EQ (list().getRowHeight(), 36);
+
+    // Without a title, the panel's own painting is the dimmed backdrop, the body and the caption.
+    panel.open (surface, {}, root, "*.xml", true, nullptr);
+    auto painted = filledImage (1200, 800, juce::Colours::white);
+    auto reference = filledImage (1200, 800, juce::Colours::white);
+    {
+        juce::Graphics g (painted);
+        panel.paint (g);
+        juce::Graphics r (reference);
+        r.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        brindle::context::nineSlice (r, lookAndFeel.panelImage, { 280, 90, 640, 620 }, 12);
+        r.setColour (lookAndFeel.accentDim);
+        r.setFont (lookAndFeel.font (18.0f));
+        r.drawText ("PRESET NAME", juce::Rectangle<int> (320, 456, 560, 24), juce::Justification::centredLeft, true);
+    }
+    EXPECT_TRUE (samePixels (painted, reference));
+}
+} // namespace contexttest

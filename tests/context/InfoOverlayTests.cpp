@@ -55,11 +55,26 @@ TEST_F (InfoPanelTest, CoversTheSurfaceWithTheBodyAndCloseInPlace)
     const juce::Image::BitmapData px (image, juce::Image::BitmapData::readOnly);
     const auto dimmed = juce::Colours::white.overlaidWith (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
     const juce::Point<int> outside[] = { { 270, 400 }, { 930, 400 }, { 600, 118 }, { 600, 682 }, { 5, 5 } };
-    const juce::Point<int> inside[] = { { 274, 400 }, { 926, 400 }, { 600, 122 }, { 600, 678 }, { 600, 400 } };
+    // Inside points keep clear of the picture's own rim, whatever the artwork does there.
+    const juce::Point<int> inside[] = { { 282, 400 }, { 918, 400 }, { 600, 130 }, { 600, 670 }, { 600, 400 } };
     for (auto p : outside)
         EXPECT_TRUE (nearColour (px.getPixelColour (p.x, p.y), dimmed, 1)) << p.toString();
     for (auto p : inside)
         EXPECT_FALSE (nearColour (px.getPixelColour (p.x, p.y), dimmed, 1)) << p.toString();
+
+    // Without texts the panel is exactly the dimmed backdrop with the body picture at its place.
+    panel.title = {};
+    panel.body = {};
+    auto bare = filledImage (1200, 800, juce::Colours::white);
+    auto expected = filledImage (1200, 800, juce::Colours::white);
+    {
+        juce::Graphics g (bare);
+        panel.paint (g);
+        juce::Graphics e (expected);
+        e.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        brindle::context::nineSlice (e, lookAndFeel.panelImage, { 272, 120, 656, 560 }, 12);
+    }
+    EXPECT_TRUE (samePixels (bare, expected));
 }
 
 TEST_F (InfoPanelTest, FollowsTheSurfacesScale)
