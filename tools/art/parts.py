@@ -51,15 +51,21 @@ def key(name, state, vintage):
         base = rgb("#2c2c2e")
         tex = 1 + 0.025 * fbm((h, w), 6, rng, octaves=2)
     face = 0.95 if not down else 0.80
+    fy = np.clip((Y - b[1]) / (b[3] - b[1]), 0, 1)
+    tex = tex * (1.10 - 0.22 * fy)   # the studio light falls off towards the key's lower edge
     col = base[None, None, :] * (tex * face * (0.45 + 0.55 * diff))[..., None]
+    # soft reflection of the overhead softbox across the upper face
+    inner = smoothstep(-bev, -1.6 * bev, d)
+    band = np.exp(-((fy - 0.2) / 0.13) ** 2) * inner * (0.035 if not vintage else 0.06) * (0.6 if down else 1.0)
+    col += band[..., None]
     col += (0.22 if not vintage else 0.38) * spec[..., None] * (0.7 if down else 1.0)
     # top edge catches the light a little more
     rim = np.exp(-((d + 1.5) / 1.3) ** 2) * smoothstep(cy, b[1], Y)
     col += (0.05 * rim)[..., None]
 
     if vintage:
-        edge = smoothstep(-10, -1, d) * smoothstep(0.1, 0.7, fbm((h, w), 18, rng, octaves=3))
-        col = col * (1 - 0.45 * edge[..., None]) + rgb("#6b5038")[None, None, :] * (0.45 * edge)[..., None]
+        edge = smoothstep(-7, -1, d) * smoothstep(0.2, 0.8, fbm((h, w), 18, rng, octaves=3))
+        col = col * (1 - 0.5 * edge[..., None]) + rgb("#7a5c40")[None, None, :] * (0.5 * edge)[..., None]
         sc = scratch_mask((h, w), rng, max(4, w * h // 4000), 30, alpha=(0.1, 0.4))
         col += (0.10 * sc * body)[..., None]
 

@@ -70,6 +70,14 @@ def ink_layer():
     return ss_mask(W, H, draw, ss=2)
 
 
+def check_ink_clear(ink):
+    """Printed marks must stay out of every rectangle where code draws text or a key sits."""
+    rects = list(L.TEXT_RECTS.items()) + [(k, v[0]) for k, v in L.KEYS.items()]
+    for name, (x, y, w, h) in rects:
+        sub = ink[int(px(y)):int(px(y + h)), int(px(x)):int(px(x + w))]
+        assert sub.size == 0 or sub.max() < 0.02, "silk-screen overlaps " + name
+
+
 def render(vintage):
     rng = np.random.default_rng(20 + int(vintage))
     X, Y = grid(W, H)
@@ -189,6 +197,7 @@ def render(vintage):
 
     # silk-screen ink
     ink = ink_layer()
+    check_ink_clear(ink)
     if vintage:
         wear = fbm((H, W), 14, rng, octaves=3)
         ink = ink * np.clip(1.5 + 2.4 * wear, 0.15, 1) * 0.92
