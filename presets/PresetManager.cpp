@@ -1,4 +1,11 @@
 #include "PresetManager.h"
+#include "PresetFile.h"
+#include "StateDocument.h"
+
+namespace
+{
+const juce::String factoryName { "Init" };
+}
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state) : apvts (state) {}
 
@@ -14,5 +21,99 @@ juce::File PresetManager::getPresetsDirectory()
 void PresetManager::rescanAll()
 {
     entries.clear();
-    entries.push_back ({ "Init", true, {} });
+    entries.push_back ({ factoryName, true, {} });
+
+    std::vector<Entry> found;
+    for (const auto& file : getPresetsDirectory().findChildFiles (juce::File::findFiles, false, "*.xml",
+                                                                  juce::File::FollowSymlinks::yes))
+    {
+        const auto name = file.getFileNameWithoutExtension();
+        // A file must never shadow the factory entry, however its name is spelled.
+        if (! name.trim().equalsIgnoreCase (factoryName))
+            found.push_back ({ name, false, file });
+    }
+
+    std::stable_sort (found.begin(), found.end(), [] (const Entry& a, const Entry& b)
+                      { return a.name.compareIgnoreCase (b.name) < 0; });
+    entries.insert (entries.end(), found.begin(), found.end());
+}
+
+int PresetManager::getCurrentPresetIndex() const
+{
+    auto current = apvts.state.getProperty (presetNameProp).toString();
+    if (current.isEmpty())
+        current = factoryName;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == current)
+            return (int) i;
+    return -1;
+}
+
+void PresetManager::loadPresetAtIndex (int index)
+{
+    if (index < 0 || index >= (int) entries.size())
+        return;
+
+    const auto& entry = entries[(size_t) index];
+    if (entry.isFactory)
+    {
+        loadFactoryState();
+        return;
+    }
+
+    if (auto document = PresetFile::read (entry.file))
+        applyPresetTree (juce::ValueTree::fromXml (*document), entry.name);
+}
+
+void PresetManager::loadNextPreset() { stepBy (1); }
+void PresetManager::loadPreviousPreset() { stepBy (-1); }
+
+void PresetManager::stepBy (int delta)
+{
+    const auto count = (int) entries.size();
+    if (count == 0)
+        return;
+
+    const auto current = juce::jmax (0, getCurrentPresetIndex());
+    loadPresetAtIndex (((current + delta) % count + count) % count);
+}
+
+void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& name)
+{
+    if (! tree.isValid())
+        return;
+
+    // The window scale belongs to this instance, not to the program.
+    const auto scale = apvts.state.getProperty (uiScaleProp);
+    keepParametersTheTreeOmits (tree);
+    apvts.replaceState (tree);
+    if (! scale.isVoid())
+        apvts.state.setProperty (uiScaleProp, scale, nullptr);
+    apvts.state.setProperty (presetNameProp, name, nullptr);
+}
+
+void PresetManager::keepParametersTheTreeOmits (juce::ValueTree& tree) const
+{
+    // The parameter tree resets a parameter to its default when the new state lacks its child,
+    // so a partial preset would reset what it does not name. Carry the current value instead.
+    for (auto* parameter : apvts.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || tree.getChildWithProperty ("id", ranged->paramID).isValid())
+            continue;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", ranged->paramID, nullptr);
+        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}
+
+void PresetManager::loadFactoryState()
+{
+    for (auto* parameter : apvts.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    apvts.state.setProperty (presetNameProp, factoryName, nullptr);
 }

@@ -1,0 +1,112 @@
+#include "PresetFile.h"
+#include "StateDocument.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
+namespace PresetFile
+{
+namespace
+{
+bool isRegularFile (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // Devices, pipes and sockets also count as "files" to juce::File; a pipe would block on open.
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+   #else
+    return file.existsAsFile();
+   #endif
+}
+
+/** Reads at most maxFileBytes; false when the file is longer or cannot be opened. */
+bool readCapped (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    if (! isRegularFile (file) || file.getSize() > maxFileBytes)
+        return false;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    // One byte past the cap tells a file that grew since the size check from one that fits.
+    in.readIntoMemoryBlock (bytes, (int) maxFileBytes + 1);
+    return (juce::int64) bytes.getSize() <= maxFileBytes;
+}
+
+/** Decodes UTF-16 (with its byte-order mark) or UTF-8; false for anything else. */
+bool decodeText (const juce::MemoryBlock& bytes, juce::String& text)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto size = (int) bytes.getSize();
+    if (size < 2)
+        return false;
+
+    if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+        || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
+    {
+        text = juce::String::createStringFromData (data, size);
+        return true;
+    }
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    // Text ends at the first zero byte, as it would for the parser.
+    if (const auto* zero = std::memchr (data, 0, (size_t) size))
+        size = (int) (static_cast<const char*> (zero) - data);
+
+    if (size == 0 || ! juce::CharPointer_UTF8::isValidString (data, size))
+        return false;
+
+    text = juce::String::fromUTF8 (data, size);
+    return true;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> read (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    juce::String text;
+    if (! readCapped (file, bytes) || ! decodeText (bytes, text))
+        return nullptr;
+
+    auto document = StateDocument::parseUntrusted (text);
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (rootTag))
+        return nullptr;
+    return document;
+}
+
+juce::String toText (const juce::XmlElement& document)
+{
+    return document.toString (juce::XmlElement::TextFormat());
+}
+
+bool write (const juce::XmlElement& document, const juce::File& target)
+{
+    const auto text = toText (document);
+    const auto expectedBytes = (juce::int64) text.getNumBytesAsUTF8();
+
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk())
+            return false;
+
+        out.writeText (text, false, false, nullptr);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A short write (full disk, file-size limit) is not always reported by the stream's status.
+    if (temporary.getFile().getSize() != expectedBytes)
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace PresetFile

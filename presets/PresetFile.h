@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Reading and writing one preset document on disk. */
+namespace PresetFile
+{
+/** Root element every preset and state document carries (accepted in any letter case). */
+inline constexpr const char* rootTag = "PARAMETERS";
+
+/** Largest preset file read, in bytes; real presets are well under 2 KiB. */
+inline constexpr juce::int64 maxFileBytes = 1 << 20;
+
+/** Reads and parses a preset document from any file, or returns null.
+    Refuses anything that is not a regular file, files over maxFileBytes (checked while reading,
+    so devices and growing files never load whole), text that is neither UTF-8 nor UTF-16,
+    documents StateDocument::parseUntrusted refuses, and roots other than rootTag. */
+std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+/** The file's text in the preset layout: declaration, empty line, 2-space indent, CR LF. */
+juce::String toText (const juce::XmlElement& document);
+
+/** Writes the document to a temporary file beside the target, then moves it over the target.
+    Returns false, leaving any existing target untouched, when any step fails. */
+bool write (const juce::XmlElement& document, const juce::File& target);
+} // namespace PresetFile
