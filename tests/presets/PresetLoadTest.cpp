@@ -108,7 +108,7 @@ TEST_F (PresetLoad, ParametersTheDocumentOmitsKeepTheirValues)
 
 TEST_F (PresetLoad, ProgramIsNamedAfterTheFileNotItsAttribute)
 {
-    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("carvello-load");
+    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("load-from-here");
     outside.deleteRecursively();
     outside.createDirectory();
     const auto text = presetText ("presetName=\"Other\"", { { "drive", "90.0" } });

@@ -98,7 +98,7 @@ TEST_F (PresetSave, OverwritingReplacesTheContentAndListsItOnce)
 
 TEST_F (PresetSave, RefusedSavesWriteNothingAndChangeNothing)
 {
-    const auto elsewhere = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("carvello-elsewhere");
+    const auto elsewhere = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
     const auto sibling = folder().getSiblingFile ("presets");
     const juce::String wrongFolder = "Save in the user preset folder shown above.";
     const juce::String reserved = "Choose a different preset name; Init is reserved.";
