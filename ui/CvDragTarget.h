@@ -10,7 +10,9 @@ namespace cv::ui
 class DragTarget : public juce::Component
 {
 public:
+    /** A control with no parameter until target() is overridden. */
     DragTarget() = default;
+    /** Closes a drag gesture that is still open. */
     ~DragTarget() override;
 
     /** The parameter's normalised value (0..1) when the current drag began. */

@@ -46,6 +46,7 @@ public:
 
     /** A key from its spec and its action, neither latched, pressed nor dimmed. */
     Key (const Spec& spec, std::function<void()> action);
+    /** Destroys the key. */
     ~Key() override;
 
     /** Publishes the hint. */
@@ -98,7 +99,9 @@ class PresetSlot : public juce::Component,
                    public HintSource
 {
 public:
+    /** An opaque slot with no name and no action. */
     PresetSlot();
+    /** Destroys the slot. */
     ~PresetSlot() override;
 
     /** Publishes the hint. */

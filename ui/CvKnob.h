@@ -18,6 +18,7 @@ class Knob : public DragTarget,
 public:
     /** A knob showing and driving parameter (null when the tree lacks it) as a value of kind. */
     Knob (juce::AudioProcessorValueTreeState& tree, ParamKind kind, juce::RangedAudioParameter* parameter);
+    /** Closes a drag gesture that is still open (through DragTarget). */
     ~Knob() override;
 
     /** Publishes the hint. */

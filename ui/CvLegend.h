@@ -27,6 +27,7 @@ void legendText (juce::Graphics& g, const juce::String& text, juce::Rectangle<fl
 class ValueText : public juce::Component
 {
 public:
+    /** An opaque, empty readout. */
     ValueText();
 
     /** The readout text; empty shows only the plate. */
