@@ -130,7 +130,7 @@ def ring(lit, vintage):
     Z = 3.0 * np.sqrt(lens_t)
     diff, spec = relief(Z, shine=50.0)
     if not lit:
-        base = rgb("#1d1b12") if not vintage else rgb("#261c12")
+        base = rgb("#17160f") if not vintage else rgb("#21180f")
         col = base[None, None, :] * (0.5 + 0.5 * diff)[..., None] + 0.22 * spec[..., None]
         # faint frosting at the lens edges
         col += (0.03 * np.exp(-((d + 2) / 2) ** 2))[..., None]
@@ -158,9 +158,12 @@ def pointer(vintage):
     d = sdf_rrect(X, Y, cx - 2.4, top, cx + 2.4, bottom, 2.4)
     line = cover(d, 1.0)
     sh = blur(cover(sdf_rrect(X, Y, cx - 2.4, top + 1.5, cx + 2.4, bottom + 1.5, 2.4), 1.0), 1.2) * 0.6
-    c = rgb("#ecece6") if not vintage else rgb("#dccb9a")
+    # modern: white paint on black anodising; aged: black enamel inlay on the brass top
+    c = rgb("#ecece6") if not vintage else rgb("#1b140e")
     shade_ = 1 - 0.12 * (Y - top) / (bottom - top)
     col = c[None, None, :] * shade_[..., None]
+    if vintage:   # the enamel's glossy edge catches the light
+        col += (0.12 * np.exp(-((np.abs(X - cx) - 1.6) / 0.7) ** 2))[..., None]
     if vintage:
         rng = np.random.default_rng(5)
         wear = smoothstep(0.2, 0.7, fbm((h, w), 6, rng, octaves=2))

@@ -231,6 +231,11 @@ def render(vintage):
         worn = lips * smoothstep(0.1, 0.8, fbm((H, W), 50, rng, octaves=4)) * 0.6
         worn = blur(worn, 1.2)
         col = col * (1 - worn[..., None]) + (rgb("#7a6c56") * (0.6 + 0.4 * diff[..., None])) * worn[..., None]
+        # greasy haze where hands rest, and darker oxidised corners
+        haze = smoothstep(0.1, 0.9, fbm((H, W), 300, rng, octaves=3))
+        col += rgb("#2a261e")[None, None, :] * (0.25 * haze)[..., None]
+        corner = np.clip(np.hypot(nx, ny) * 1.6 - 0.55, 0, 1)
+        col *= (1 - 0.25 * corner)[..., None]
         # grime in the recesses
         grime = np.clip(-Zs / 5.0, 0, 1) * (1 - glass)
         col *= (1 - 0.25 * grime)[..., None]
