@@ -28,3 +28,12 @@ gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
 include(HostTests)
+
+# A real window: the Standalone under a virtual X display, screenshotted at 100 % and 150 %.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+    add_test(NAME StandaloneWindow
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/editor/standalone_window.sh
+                $<TARGET_FILE:Carvello_Standalone> ${CARVELLO_TEST_OUTPUT}/standalone)
+    set_tests_properties(StandaloneWindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()

@@ -1,14 +1,44 @@
 #include "PluginEditor.h"
 
 CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p)
+    : AudioProcessorEditor (p), processor (p), surface (p)
 {
-    setSize (1200, 800);
+    setLookAndFeel (&surface.getLookAndFeel());
+    addAndMakeVisible (surface);
+    setResizable (false, false);
+    setWantsKeyboardFocus (false);
+    surface.onScaleChanged = [this] { applyStoredScale(); };
+    applyStoredScale();
 }
 
-CarvelloAudioProcessorEditor::~CarvelloAudioProcessorEditor() = default;
+CarvelloAudioProcessorEditor::~CarvelloAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+}
+
+void CarvelloAudioProcessorEditor::applyStoredScale()
+{
+    const double stored = processor.apvts.state.getProperty (uiScaleProp, 1.0);
+    const auto scale = juce::jlimit (0.75, 1.5, stored);
+    setBounds (getX(), getY(), juce::roundToInt (1200.0 * scale), juce::roundToInt (800.0 * scale));
+}
+
+void CarvelloAudioProcessorEditor::resized()
+{
+    const auto s = (float) getWidth() / 1200.0f;
+    surface.setBounds (0, 0, 1200, 800);
+    surface.setTransform (std::abs (s - 1.0f) < 0.0001f ? juce::AffineTransform()
+                                                         : juce::AffineTransform::scale (s));
+}
 
 void CarvelloAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff1a1a19));
+    g.fillAll (cv::ui::Palette::shell0);
+}
+
+void CarvelloAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The software renderer draws the photographic face identically on every host.
+    if (auto* peer = getPeer())
+        peer->setCurrentRenderingEngine (0);
 }

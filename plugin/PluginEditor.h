@@ -1,18 +1,28 @@
 #pragma once
 
+#include "CvSurface.h"
 #include "PluginProcessor.h"
 
-/** The editor window: shows the control surface at the stored window scale. */
+/** The editor window: shows the 1200 x 800 surface at the stored window scale. */
 class CarvelloAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit CarvelloAudioProcessorEditor (CarvelloAudioProcessor&);
     ~CarvelloAudioProcessorEditor() override;
 
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Sizes the window from the stored "uiScale" (1.0 when missing, clamped to 0.75 - 1.5). */
+    void applyStoredScale();
+
+    /** The control surface, the editor's only child. */
+    cv::ui::Surface& getSurface() noexcept { return surface; }
 
 private:
     CarvelloAudioProcessor& processor;
+    cv::ui::Surface surface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CarvelloAudioProcessorEditor)
 };

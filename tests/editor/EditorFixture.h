@@ -1,0 +1,118 @@
+#pragma once
+
+#include "PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace cv::ui
+{
+/** Reaches the surface's private state the way its own refresh cycle sees it. */
+struct SurfaceTestAccess
+{
+    static Key& key (Surface& s, const juce::String& name)
+    {
+        for (auto* key : keys (s))
+            if (key->name == name)
+                return *key;
+        ADD_FAILURE() << "no key " << name;
+        return *s.menuKey;
+    }
+
+    static std::vector<Key*> keys (Surface& s)
+    {
+        std::vector<Key*> result;
+        for (auto* child : s.getChildren())
+            if (auto* k = dynamic_cast<Key*> (child))
+                result.push_back (k);
+        return result;
+    }
+
+    static Knob& knob (Surface& s, size_t i) { return *s.knobs[i]; }
+    static Legend& legend (Surface& s, size_t i) { return *s.legends[i]; }
+    static Legend& characterLegend (Surface& s) { return *s.characterLegend; }
+    static ValueText& readout (Surface& s, size_t i) { return s.values[i]; }
+    static PresetSlot& slot (Surface& s) { return *s.presetSlot; }
+    static const juce::String& hoverHint (Surface& s) { return s.hoverHint; }
+    static const juce::String& idleHint (Surface& s) { return s.idleHint; }
+    static const juce::String& toastText (Surface& s) { return s.toastText; }
+    static int toastTicks (Surface& s) { return s.toastTicks; }
+    static void publish (Surface& s, const juce::String& hint) { s.hintSink (hint); }
+};
+} // namespace cv::ui
+
+namespace carvello::test
+{
+/** Synthesised mouse input for a component, in its own coordinates. */
+struct Mouse
+{
+    static juce::MouseEvent event (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
+                                   juce::ModifierKeys mods = {}, int clicks = 1)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &c, &c, now, downPos, now, clicks, false);
+    }
+
+    /** Press and release at the centre: a click that runs a key's action. */
+    static void click (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        const auto down = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        c.mouseDown (event (c, centre, centre, down));
+        c.mouseUp (event (c, centre, centre));
+    }
+
+    static void press (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        c.mouseDown (event (c, centre, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    }
+
+    static void release (juce::Component& c, juce::Point<float> at)
+    {
+        c.mouseUp (event (c, at, c.getLocalBounds().getCentre().toFloat()));
+    }
+
+    static void enter (juce::Component& c) { c.mouseEnter (event (c, {}, {})); }
+    static void exit (juce::Component& c) { c.mouseExit (event (c, {}, {})); }
+};
+
+/** A processor with an open editor, and the preset folder emptied. */
+struct EditorFixture : ::testing::Test
+{
+    EditorFixture()
+    {
+        PresetManager::getPresetsDirectory().deleteRecursively();
+        PresetManager::getPresetsDirectory().createDirectory();
+        processor = std::make_unique<CarvelloAudioProcessor>();
+    }
+
+    void openEditor()
+    {
+        editor.reset (dynamic_cast<CarvelloAudioProcessorEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+    }
+
+    cv::ui::Surface& surface() { return editor->getSurface(); }
+    cv::ui::Key& key (const juce::String& name) { return cv::ui::SurfaceTestAccess::key (surface(), name); }
+    void tick() { surface().timerCallback(); }
+
+    void setPlain (const char* id, float value)
+    {
+        auto* p = processor->apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    float plain (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    std::unique_ptr<CarvelloAudioProcessor> processor;
+    std::unique_ptr<CarvelloAudioProcessorEditor> editor;
+};
+} // namespace carvello::test

@@ -1,0 +1,265 @@
+#include "CvSurface.h"
+
+#include "PluginProcessor.h"
+
+namespace cv::ui
+{
+juce::String dash()
+{
+    return " " + juce::String::charToString ((juce::juce_wchar) 0x2013) + " ";
+}
+
+namespace
+{
+juce::Rectangle<int> rounded (juce::Rectangle<float> r)
+{
+    return r.toNearestInt();
+}
+
+struct KnobRow
+{
+    const char* id;
+    ParamKind kind;
+    const char* caption;
+    const char* explanation;
+    juce::Rectangle<float> legend, readout;
+};
+
+const std::array<KnobRow, 4>& knobRows()
+{
+    static const std::array<KnobRow, 4> rows { {
+        { ParamIDs::drive, ParamKind::drive, "DRIVE", "how hard the signal hits the tape, until the peaks flatten",
+          layout::labelDrive, layout::valueDrive },
+        { ParamIDs::warmth, ParamKind::warmth, "WARMTH", "head bump and high-frequency loss of the tape path",
+          layout::labelWarmth, layout::valueWarmth },
+        { ParamIDs::wowFlutter, ParamKind::wowFlutter, "WOW & FLUTTER", "tape speed instability: slow wow and fast flutter",
+          layout::labelWow, layout::valueWow },
+        { ParamIDs::outputDb, ParamKind::outputDb, "OUTPUT", "level trim after the tape stage, unless Auto Gain runs it",
+          layout::labelOutput, layout::valueOutput },
+    } };
+    return rows;
+}
+
+juce::Rectangle<float> knobBounds()
+{
+    if (layout::partRingOn.isEmpty())
+        return layout::knobDrive;
+    if (layout::knobDrive.isEmpty())
+        return layout::partRingOn;
+    return layout::knobDrive.getUnion (layout::partRingOn);
+}
+} // namespace
+
+Surface::Surface (CarvelloAudioProcessor& p) : processor (p)
+{
+    setOpaque (true);
+    setSize (1200, 800);
+    setLookAndFeel (&lookAndFeel);
+
+    hintSink = [this] (const juce::String& text)
+    {
+        if (text == hoverHint)
+            return;
+        hoverHint = text;
+        repaint (rounded (layout::hint).getIntersection (getLocalBounds()));
+    };
+
+    buildHeader();
+    buildControls();
+    refreshAll();
+    startTimer (33);
+}
+
+Surface::~Surface()
+{
+    stopTimer();
+    for (auto* child : getChildren())
+        if (auto* key = dynamic_cast<Key*> (child))
+            key->pressChanged = nullptr;
+    setLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void Surface::addKey (std::unique_ptr<Key>& slot, Key::Spec spec, const juce::String& hint,
+                      std::function<void()> action, juce::Rectangle<float> extra)
+{
+    auto bounds = spec.partRect;
+    if (extra.getWidth() > 0.0f && extra.getHeight() > 0.0f)
+        bounds = spec.partRect.isEmpty() ? extra : spec.partRect.getUnion (extra);
+
+    slot = std::make_unique<Key> (std::move (spec), std::move (action));
+    slot->setOpaque (true);
+    slot->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    slot->hint = hint;
+    slot->publish = hintSink;
+    slot->pressChanged = [this] { refreshLamps(); };
+    slot->setBounds (rounded (bounds));
+    addAndMakeVisible (*slot);
+}
+
+void Surface::buildHeader()
+{
+    presetSlot = std::make_unique<PresetSlot>();
+    presetSlot->setOpaque (true);
+    presetSlot->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    presetSlot->hint = "PROGRAM" + dash() + "the loaded program, click for the list";
+    presetSlot->publish = hintSink;
+    presetSlot->onClick = [this] { showProgramMenu(); };
+    presetSlot->setBounds (rounded (layout::presetName));
+    addAndMakeVisible (*presetSlot);
+
+    const float headerFont = 17.77f, headerTracking = 0.029f;
+    addKey (prevKey, { "prev", layout::partKeyPrev, layout::presetPrev, {}, headerFont, headerTracking, false },
+            "PROGRAM" + dash() + "one program back", [this] { stepProgram (-1); });
+    addKey (nextKey, { "next", layout::partKeyNext, layout::presetNext, {}, headerFont, headerTracking, false },
+            "PROGRAM" + dash() + "one program on", [this] { stepProgram (1); });
+    addKey (saveKey, { "save", layout::partKeySave, layout::save, "SAVE", headerFont, headerTracking, false },
+            "SAVE" + dash() + "writes these settings to your program folder", [this] { saveProgram(); });
+    addKey (loadKey, { "load", layout::partKeyLoad, layout::load, "LOAD", headerFont, headerTracking, false },
+            "LOAD" + dash() + "opens a program file from anywhere on disk", [this] { loadProgram(); });
+    addKey (menuKey, { "menu", layout::partKeyMenu, layout::menu, "MENU", headerFont, headerTracking, false },
+            "MENU" + dash() + "program folder, factory state, version", [this] { showMainMenu(); });
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto percent = layout::scalePercent[(size_t) k];
+        const auto p = juce::String (percent);
+        const auto shift = 56.0f * (float) k;
+        addKey (sizeKeys[(size_t) k],
+                { "size" + p, layout::sizeKeyParts[(size_t) k], layout::size75.translated (shift, 0.0f), p, 15.04f, 0.02f, true },
+                "WINDOW" + dash() + "the size of this window, " + p + " per cent",
+                [this, percent] { setWindowScale (percent); },
+                layout::size75Led.translated (shift, 0.0f));
+    }
+}
+
+void Surface::buildControls()
+{
+    addKey (autoGainKey, { "autogain", layout::partKeyAutogain, layout::autogain, "AUTOGAIN", 19.14f, 0.049f, true },
+            "AUTO GAIN" + dash() + "holds the loudness steady while you drive", [this] { toggleParameter (ParamIDs::autoGain); });
+    addKey (bypassKey, { "bypass", layout::partKeyBypass, layout::bypass, "BYPASS", 19.14f, 0.049f, true },
+            "BYPASS" + dash() + "the dry signal, delayed to match the latency", [this] { toggleParameter (ParamIDs::bypass); });
+
+    const auto& rows = knobRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        auto* parameter = processor.apvts.getParameter (row.id);
+        auto knob = std::make_unique<Knob> (processor.apvts, row.kind, parameter);
+        knob->setOpaque (true);
+        knob->hint = row.caption + dash() + row.explanation;
+        knob->publish = hintSink;
+        knob->onValueText = [this, i] (const juce::String& text, bool dim)
+        {
+            auto& readout = values[i];
+            if (readout.text != text || readout.dim != dim)
+            {
+                readout.text = text;
+                readout.dim = dim;
+                readout.repaint();
+            }
+        };
+        knob->setBounds (rounded (knobBounds().translated (layout::knobCentreX[i] - 177.0f, 0.0f)));
+        addAndMakeVisible (*knob);
+        knobs[i] = std::move (knob);
+
+        legends[i] = std::make_unique<Legend> (row.caption, 20.51f, 0.049f);
+        legends[i]->setOpaque (true);
+        legends[i]->setInterceptsMouseClicks (false, false);
+        legends[i]->setBounds (rounded (row.legend));
+        addAndMakeVisible (*legends[i]);
+
+        values[i].setBounds (rounded (row.readout));
+        addAndMakeVisible (values[i]);
+    }
+
+    characterLegend = std::make_unique<Legend> ("CHARACTER", 19.14f, 0.059f);
+    characterLegend->setOpaque (true);
+    characterLegend->setInterceptsMouseClicks (false, false);
+    characterLegend->setBounds (rounded (layout::labelCharacter));
+    addAndMakeVisible (*characterLegend);
+
+    addKey (modernKey, { "modern", layout::partKeyModern, layout::modern, "MODERN", 20.51f, 0.049f, true },
+            "MODERN" + dash() + "a tight head bump, open highs, the least drift", [this] { setCharacter (false); });
+    addKey (vintageKey, { "vintage", layout::partKeyVintage, layout::vintage, "VINTAGE", 20.51f, 0.049f, true },
+            "VINTAGE" + dash() + "saturates earlier, deeper bump, darker at zero", [this] { setCharacter (true); });
+}
+
+//==============================================================================
+void Surface::stepProgram (int delta)
+{
+    auto& presets = processor.presetManager;
+    const auto n = (int) presets.entries.size();
+    if (n == 0)
+        return;
+    const auto current = juce::jmax (0, presets.getCurrentPresetIndex());
+    presets.loadPresetAtIndex ((current + delta + n) % n);
+    refreshAll();
+}
+
+void Surface::setWindowScale (int percent)
+{
+    processor.apvts.state.setProperty (uiScaleProp, percent / 100.0, nullptr);
+    for (size_t k = 0; k < sizeKeys.size(); ++k)
+    {
+        const bool latch = layout::scalePercent[k] == percent;
+        if (sizeKeys[k]->latched != latch)
+        {
+            sizeKeys[k]->latched = latch;
+            sizeKeys[k]->repaint();
+        }
+    }
+    refreshLamps();
+    if (onScaleChanged)
+        onScaleChanged();
+}
+
+void Surface::toggleParameter (const char* id)
+{
+    if (auto* param = processor.apvts.getParameter (id))
+    {
+        const auto wasOn = param->getValue() > 0.5f;
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (wasOn ? 0.0f : 1.0f);
+        param->endChangeGesture();
+    }
+    refreshAll();
+}
+
+void Surface::setCharacter (bool vintage)
+{
+    if (auto* param = processor.apvts.getParameter (ParamIDs::character))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost (vintage ? 1.0f : 0.0f);
+        param->endChangeGesture();
+    }
+    refreshAll();
+}
+
+float Surface::plainValue (const char* id) const
+{
+    if (auto* param = processor.apvts.getParameter (id))
+        return param->convertFrom0to1 (param->getValue());
+    return 0.0f;
+}
+
+bool Surface::parameterOn (const char* id) const
+{
+    if (auto* param = processor.apvts.getParameter (id))
+        return param->getValue() > 0.5f;
+    return false;
+}
+
+bool Surface::isVintage() const
+{
+    return parameterOn (ParamIDs::character);
+}
+
+int Surface::currentScalePercent() const
+{
+    const double scale = processor.apvts.state.getProperty (uiScaleProp, 1.0);
+    return juce::roundToInt (scale * 100.0);
+}
+} // namespace cv::ui

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "CvLookAndFeel.h"
+#include "CvWidgets.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CarvelloAudioProcessor;
+
+namespace cv::ui
+{
+/** The separator between a hint's caption and its explanation: space, en dash, space. */
+juce::String dash();
+
+/** The whole face: every key, knob, readout and caption in the fixed 1200 x 800 unit space.
+    It polls the parameters on a 33 ms timer instead of listening to them. */
+class Surface : public juce::Component,
+                public juce::Timer
+{
+public:
+    explicit Surface (CarvelloAudioProcessor&);
+    ~Surface() override;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void timerCallback() override;
+
+    /** Full refresh: knobs, flags, program name, idle hint and lamps. */
+    void refreshAll();
+    /** Mirrors the parameters and the window scale onto the widgets' flags. */
+    void applyState();
+    /** Repaints a lamp's area only when that lamp's state changed. */
+    void refreshLamps();
+    /** Rebuilds the status line's summary of the current settings. */
+    void updateIdleHint();
+    /** The stored window scale as a whole percentage, unclamped. */
+    int currentScalePercent() const;
+
+    void showMainMenu();
+    void showProgramMenu();
+    void saveProgram();
+    void loadProgram();
+
+    using MenuAction = void (Surface::*) (int);
+    /** Posts a menu's result to run later on the message thread; nothing happens for a dismissed
+        menu or if the surface is gone by then. */
+    void deferMenuChoice (int result, MenuAction perform);
+    /** Runs a main-menu choice (what the menu's deferred call does). */
+    void performMainMenuItem (int itemId);
+    /** Runs a program-menu choice (what the menu's deferred call does). */
+    void performProgramMenuItem (int itemId);
+    /** Builds the main menu (items, look-and-feel). */
+    juce::PopupMenu createMainMenu();
+    /** Builds the program menu from the current program list. */
+    juce::PopupMenu createProgramMenu();
+
+    /** Fired after a size key stored a new scale; the editor resizes the window. */
+    std::function<void()> onScaleChanged;
+
+    brindle::context::FileOverlay fileOverlay;
+    brindle::context::InfoOverlay infoOverlay;
+
+private:
+    friend struct SurfaceTestAccess;
+
+    void buildHeader();
+    void buildControls();
+    void addKey (std::unique_ptr<Key>& slot, Key::Spec spec, const juce::String& hint,
+                 std::function<void()> action, juce::Rectangle<float> extra = {});
+    void stepProgram (int delta);
+    void setWindowScale (int percent);
+    void toggleParameter (const char* id);
+    void setCharacter (bool vintage);
+    void showMenu (juce::PopupMenu menu, juce::Rectangle<float> anchor, int minimumWidth, MenuAction perform);
+    void drawStatusLine (juce::Graphics&) const;
+    bool parameterOn (const char* id) const;
+    float plainValue (const char* id) const;
+    bool isVintage() const;
+
+    CarvelloAudioProcessor& processor;
+    std::function<void (const juce::String&)> hintSink;
+    CvLookAndFeel lookAndFeel;
+
+    std::array<std::unique_ptr<Knob>, 4> knobs;
+    std::array<std::unique_ptr<Legend>, 4> legends;
+    std::array<ValueText, 4> values;
+    std::unique_ptr<Legend> characterLegend;
+    std::unique_ptr<PresetSlot> presetSlot;
+    std::unique_ptr<Key> prevKey, nextKey, saveKey, loadKey, menuKey;
+    std::unique_ptr<Key> autoGainKey, bypassKey;
+    std::unique_ptr<Key> modernKey, vintageKey;
+    std::array<std::unique_ptr<Key>, 4> sizeKeys;
+
+    juce::String hoverHint, idleHint, toastText;
+    int toastTicks = 0;
+    bool autoGainLampLit = false, autoGainKeyWasDown = false;
+    int lampScalePercent = -1;
+    int sizeKeysDownMask = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
+};
+} // namespace cv::ui

@@ -1,0 +1,109 @@
+// The status line: the hovered control's hint, or a summary of the settings.
+#include "CvSurface.h"
+
+#include "PluginProcessor.h"
+
+namespace cv::ui
+{
+namespace
+{
+const juce::String middleDot = juce::String::charToString ((juce::juce_wchar) 0x00b7);
+const juce::juce_wchar enDash = 0x2013;
+
+juce::String wholeNumber (float value)
+{
+    return juce::String (juce::roundToInt (value));
+}
+
+void drawGlowing (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Colour colour)
+{
+    g.setColour (colour.withAlpha ((juce::uint8) 0x1c));
+    for (auto offset : { juce::Point<float> (-1, 0), { 0, -1 }, { 1, 0 }, { 0, 1 } })
+        g.drawText (text, box.translated (offset.x, offset.y), juce::Justification::centredLeft, false);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x6b));
+    g.drawText (text, box.translated (0, 1), juce::Justification::centredLeft, false);
+    g.setColour (colour);
+    g.drawText (text, box, juce::Justification::centredLeft, false);
+}
+} // namespace
+
+void Surface::updateIdleHint()
+{
+    juce::String text;
+    if (parameterOn (ParamIDs::bypass))
+    {
+        text = "BYPASS" + dash() + "the dry signal, matched for latency";
+    }
+    else
+    {
+        const auto separator = "  " + middleDot + "  ";
+        text = (isVintage() ? "VINTAGE" : "MODERN") + dash()
+             + "drive " + wholeNumber (plainValue (ParamIDs::drive)) + " %" + separator
+             + "warmth " + wholeNumber (plainValue (ParamIDs::warmth)) + " %" + separator
+             + "wow " + wholeNumber (plainValue (ParamIDs::wowFlutter)) + " %";
+        if (parameterOn (ParamIDs::autoGain))
+            text += separator + "auto gain";
+    }
+
+    if (text == idleHint)
+        return;
+    idleHint = text;
+    if (hoverHint.isEmpty())
+        repaint (layout::hint.toNearestInt().getIntersection (getLocalBounds()));
+}
+
+void Surface::drawStatusLine (juce::Graphics& g) const
+{
+    const auto text = hoverHint.isNotEmpty() ? hoverHint : idleHint;
+    if (text.isEmpty())
+        return;
+
+    juce::String caption, explanation = text;
+    const auto n = text.indexOfChar (enDash);
+    if (n >= 1)
+    {
+        caption = text.substring (0, n).trim();
+        explanation = text.substring (n + 1).trim();
+    }
+
+    auto captionFont = Fonts::tracked (Fonts::medium (17.77f), 0.06f);
+    auto explanationFont = Fonts::tracked (Fonts::regular (17.77f), 0.01f);
+    float gap = 0.0f;
+    if (caption.isNotEmpty())
+    {
+        explanation = juce::String::charToString (enDash) + " " + explanation;
+        gap = 10.0f;
+    }
+
+    const auto area = layout::hint;
+    auto cw = caption.isEmpty() ? 0.0f : captionFont.getStringWidthFloat (caption);
+    auto ew = explanationFont.getStringWidthFloat (explanation);
+    const auto available = area.getWidth() - 28.0f;
+    auto total = gap + cw + ew;
+
+    // Long hints shrink, but never below 82 % of the design size; beyond that they are cut.
+    if (total > available)
+    {
+        const auto f = juce::jmax (available / total, 0.82f);
+        captionFont.setHeight (captionFont.getHeight() * f);
+        explanationFont.setHeight (explanationFont.getHeight() * f);
+        cw *= f;
+        ew *= f;
+        total = gap + cw + ew;
+    }
+
+    const auto w = juce::jmin (total, available);
+    const auto x0 = area.getX() + (area.getWidth() - w) / 2.0f;
+    const auto y0 = area.getY();
+    const auto colour = Palette::lcd;
+
+    if (caption.isNotEmpty())
+    {
+        g.setFont (captionFont);
+        drawGlowing (g, caption, { x0, y0, juce::jmax (cw, 0.0f), area.getHeight() }, colour);
+    }
+    g.setFont (explanationFont);
+    drawGlowing (g, explanation, { x0 + gap + cw, y0, juce::jmax (w - gap - cw, 0.0f), area.getHeight() },
+                 colour.withMultipliedBrightness (0.86f));
+}
+} // namespace cv::ui

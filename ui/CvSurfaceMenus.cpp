@@ -1,0 +1,148 @@
+// The main and program menus, the About panel and the SAVE / LOAD file panel.
+#include "CvSurface.h"
+
+#include "PluginProcessor.h"
+#include "ProgramActions.h"
+
+namespace cv::ui
+{
+namespace
+{
+enum MainMenuItem
+{
+    resetToInit = 1,
+    openProgramFolder = 2,
+    aboutCarvello = 4
+};
+
+juce::AudioProcessorEditor* editorOf (juce::Component& c)
+{
+    return c.findParentComponentOfClass<juce::AudioProcessorEditor>();
+}
+} // namespace
+
+juce::PopupMenu Surface::createMainMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    menu.addItem (resetToInit, "Reset to Init");
+    menu.addItem (openProgramFolder, "Open program folder");
+    menu.addSeparator();
+    menu.addItem (aboutCarvello, "About Carvello");
+    return menu;
+}
+
+juce::PopupMenu Surface::createProgramMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&lookAndFeel);
+    const auto current = processor.presetManager.getCurrentPresetIndex();
+    const auto& entries = processor.presetManager.entries;
+    for (int i = 0; i < (int) entries.size(); ++i)
+        menu.addItem (i + 1, entries[(size_t) i].name, true, i == current);
+    return menu;
+}
+
+void Surface::showMainMenu()
+{
+    showMenu (createMainMenu(), layout::menu, 280, &Surface::performMainMenuItem);
+}
+
+void Surface::showProgramMenu()
+{
+    showMenu (createProgramMenu(), layout::presetName, 0, &Surface::performProgramMenuItem);
+}
+
+void Surface::showMenu (juce::PopupMenu menu, juce::Rectangle<float> anchor, int minimumWidth, MenuAction perform)
+{
+    auto options = juce::PopupMenu::Options()
+                       .withParentComponent (editorOf (*this))
+                       .withTargetScreenArea (localAreaToGlobal (anchor.toNearestInt()))
+                       .withMinimumWidth (minimumWidth);
+
+    juce::Component::SafePointer<Surface> safeThis (this);
+    menu.showMenuAsync (options, [safeThis, perform] (int result)
+    {
+        if (auto* surface = safeThis.getComponent())
+            surface->deferMenuChoice (result, perform);
+    });
+}
+
+void Surface::deferMenuChoice (int result, MenuAction perform)
+{
+    if (result <= 0)
+        return;
+
+    // The choice runs later in a message of its own; a surface closed meanwhile makes it a no-op.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Surface> (this), perform, result]
+    {
+        if (auto* surface = safeThis.getComponent())
+            (surface->*perform) (result);
+    });
+}
+
+void Surface::performMainMenuItem (int itemId)
+{
+    switch (itemId)
+    {
+        case resetToInit:
+            processor.presetManager.loadPresetAtIndex (0);
+            refreshAll();
+            toastText = "Factory state restored";
+            toastTicks = 45;
+            repaint();
+            break;
+
+        case openProgramFolder:
+            PresetManager::getPresetsDirectory().revealToUser();
+            break;
+
+        case aboutCarvello:
+        {
+            infoOverlay.title = "CARVELLO / ABOUT";
+            infoOverlay.body = juce::String ("Carvello ") + CARVELLO_VERSION_STRING + "  "
+                             + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
+            auto* host = getParentComponent() != nullptr ? getParentComponent() : this;
+            host->addAndMakeVisible (infoOverlay);
+            infoOverlay.setBounds (0, 0, getWidth(), getHeight());
+            infoOverlay.setTransform (getTransform());
+            infoOverlay.toFront (false);
+            infoOverlay.closeButton.grabKeyboardFocus();
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void Surface::performProgramMenuItem (int itemId)
+{
+    processor.presetManager.loadPresetAtIndex (itemId - 1);
+    refreshAll();
+}
+
+void Surface::loadProgram()
+{
+    fileOverlay.open (*this, "CARVELLO / LOAD PRESET", PresetManager::getPresetsDirectory(), "*.xml", false,
+                      [this] (const juce::File& file)
+                      {
+                          const auto message = loadProgramFromFile (processor.presetManager, file);
+                          if (message.isEmpty())
+                              refreshAll();
+                          return message;
+                      });
+}
+
+void Surface::saveProgram()
+{
+    fileOverlay.open (*this, "CARVELLO / SAVE PRESET", PresetManager::getPresetsDirectory(), "*.xml", true,
+                      [this] (const juce::File& file)
+                      {
+                          const auto message = saveProgramToFile (processor.presetManager, file);
+                          if (message.isEmpty())
+                              refreshAll();
+                          return message;
+                      });
+}
+} // namespace cv::ui

@@ -1,0 +1,224 @@
+// The surface's refresh cycle, its own painting, the lamps and the message box.
+#include "CvSurface.h"
+
+#include "PluginProcessor.h"
+
+namespace cv::ui
+{
+namespace
+{
+const juce::Identifier vintageFinishProp { "cvVintageFinish" };
+
+juce::Rectangle<int> repaintArea (juce::Rectangle<float> a, juce::Rectangle<float> b, juce::Rectangle<int> surface)
+{
+    return a.getUnion (b).toNearestInt().getIntersection (surface);
+}
+
+/** Text drawn four times faintly around itself, then a shadow, then the text. */
+void glowingText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Colour colour)
+{
+    g.setColour (colour.withAlpha ((juce::uint8) 0x1c));
+    for (auto offset : { juce::Point<float> (-1, 0), { 0, -1 }, { 1, 0 }, { 0, 1 } })
+        g.drawText (text, box.translated (offset.x, offset.y), juce::Justification::centred, false);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x6b));
+    g.drawText (text, box.translated (0, 1), juce::Justification::centred, false);
+    g.setColour (colour);
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+
+template <typename Widget, typename Value>
+void setFlag (Widget& widget, Value& flag, Value value)
+{
+    if (flag != value)
+    {
+        flag = value;
+        widget.repaint();
+    }
+}
+} // namespace
+
+void Surface::timerCallback()
+{
+    for (auto& knob : knobs)
+        knob->refresh();
+    applyState();
+    updateIdleHint();
+    refreshLamps();
+
+    if (toastTicks > 0 && --toastTicks == 0)
+        repaint();
+
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
+void Surface::refreshAll()
+{
+    for (auto& knob : knobs)
+        knob->refresh();
+    applyState();
+
+    auto name = processor.apvts.state.getProperty (presetNameProp).toString();
+    if (name.isEmpty())
+        name = "Init";
+    if (presetSlot->programName != name)
+    {
+        presetSlot->programName = name;
+        presetSlot->repaint();
+    }
+
+    updateIdleHint();
+    refreshLamps();
+}
+
+void Surface::applyState()
+{
+    const auto percent = currentScalePercent();
+    for (size_t k = 0; k < sizeKeys.size(); ++k)
+        setFlag (*sizeKeys[k], sizeKeys[k]->latched, layout::scalePercent[k] == percent);
+
+    const bool vintage = isVintage();
+    const auto& props = getProperties();
+    if (! props.contains (vintageFinishProp) || (bool) props[vintageFinishProp] != vintage)
+    {
+        getProperties().set (vintageFinishProp, vintage);
+        repaint();
+        for (auto* child : getChildren())
+            child->repaint();
+    }
+
+    const bool autoGainOn = parameterOn (ParamIDs::autoGain);
+    const bool bypassed = parameterOn (ParamIDs::bypass);
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        knobs[i]->setDimmed (bypassed);
+        setFlag (*legends[i], legends[i]->dimmed, i == 3 ? (autoGainOn || bypassed) : bypassed);
+    }
+
+    // Locking or unlocking OUTPUT re-sends its own text, so turning auto gain off shows the
+    // OUTPUT value again at once.
+    auto& output = *knobs[3];
+    if (output.locked != autoGainOn)
+    {
+        output.locked = autoGainOn;
+        if (output.onValueText)
+        {
+            const auto value = output.parameter != nullptr ? output.parameter->convertFrom0to1 (output.parameter->getValue()) : 0.0f;
+            output.onValueText (formatValue (ParamKind::outputDb, value), output.locked || output.dimmed);
+        }
+        output.repaint();
+    }
+
+    if (autoGainOn)
+    {
+        auto gain = processor.outputGainDb.load (std::memory_order_relaxed);
+        if (std::abs (gain) < 0.05f)
+            gain = 0.0f;
+        const auto text = "AUTO " + juce::String (gain, 1) + " dB";
+        auto& readout = values[3];
+        if (readout.text != text || readout.dim != bypassed)
+        {
+            readout.text = text;
+            readout.dim = bypassed;
+            readout.repaint();
+        }
+    }
+
+    setFlag (*characterLegend, characterLegend->dimmed, bypassed);
+    for (auto* key : { modernKey.get(), vintageKey.get(), autoGainKey.get() })
+        setFlag (*key, key->dimmed, bypassed);
+    setFlag (*autoGainKey, autoGainKey->latched, autoGainOn);
+    setFlag (*bypassKey, bypassKey->latched, bypassed);
+    setFlag (*modernKey, modernKey->latched, ! vintage);
+    setFlag (*vintageKey, vintageKey->latched, vintage);
+}
+
+void Surface::refreshLamps()
+{
+    const bool lit = parameterOn (ParamIDs::autoGain) && ! parameterOn (ParamIDs::bypass);
+    const bool held = autoGainKey->pressed;
+    if (lit != autoGainLampLit || held != autoGainKeyWasDown)
+    {
+        autoGainLampLit = lit;
+        autoGainKeyWasDown = held;
+        repaint (repaintArea (layout::partLedAutogainDown, layout::partLedAutogain, getLocalBounds()));
+    }
+
+    const auto percent = currentScalePercent();
+    int mask = 0;
+    for (size_t k = 0; k < sizeKeys.size(); ++k)
+        if (sizeKeys[k]->pressed)
+            mask |= 1 << k;
+    if (percent == lampScalePercent && mask == sizeKeysDownMask)
+        return;
+
+    const auto old = lampScalePercent;
+    const auto changed = mask ^ sizeKeysDownMask;
+    lampScalePercent = percent;
+    sizeKeysDownMask = mask;
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const auto p = layout::scalePercent[i];
+        if (old == p || percent == p || (changed & (1 << i)) != 0)
+            repaint (repaintArea (layout::sizeLampDownParts[i], layout::sizeLampParts[i], getLocalBounds()));
+    }
+}
+
+void Surface::paint (juce::Graphics& g)
+{
+    const auto& skin = Skin::get (isVintage());
+    if (skin.plate.isValid())
+        g.drawImage (skin.plate, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    else
+        g.fillAll (layout::plate);
+
+    drawStatusLine (g);
+
+    g.setFont (Fonts::tracked (Fonts::medium (16.41f), 0.039f));
+    const auto version = juce::String ("VER. ") + CARVELLO_VERSION_STRING;
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x6b));
+    g.drawText (version, layout::version.translated (0, 1), juce::Justification::centredRight, false);
+    g.setColour (Palette::legend);
+    g.drawText (version, layout::version, juce::Justification::centredRight, false);
+}
+
+void Surface::paintOverChildren (juce::Graphics& g)
+{
+    const auto& skin = Skin::get (isVintage());
+
+    if (parameterOn (ParamIDs::autoGain) && ! parameterOn (ParamIDs::bypass))
+    {
+        if (autoGainKey->pressed)
+            Skin::drawPart (g, skin.ledAutogainDown, layout::partLedAutogainDown, 1.0f);
+        else
+            Skin::drawPart (g, skin.ledAutogain, layout::partLedAutogain, 1.0f);
+    }
+
+    const auto percent = currentScalePercent();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (layout::scalePercent[i] != percent)
+            continue;
+        if (sizeKeys[i]->pressed)
+            Skin::drawPart (g, skin.ledSizeDown[i], layout::sizeLampDownParts[i], 1.0f);
+        else
+            Skin::drawPart (g, skin.ledSize[i], layout::sizeLampParts[i], 1.0f);
+    }
+
+    if (toastTicks > 0 && toastText.isNotEmpty())
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        g.fillRoundedRectangle ({ 356.0f, 369.0f, 488.0f, 62.0f }, 5.0f);
+        g.setColour (Palette::glass);
+        g.fillRoundedRectangle ({ 360.0f, 373.0f, 480.0f, 54.0f }, 4.0f);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xbf));
+        g.fillRect (juce::Rectangle<float> (360.0f, 373.0f, 480.0f, 2.0f));
+        g.setColour (Palette::lit.withAlpha ((juce::uint8) 0x1a));
+        g.fillRect (juce::Rectangle<float> (360.0f, 426.0f, 480.0f, 1.0f));
+
+        g.setFont (Fonts::tracked (Fonts::medium (17.77f), 0.01f));
+        glowingText (g, toastText, { 360.0f, 373.0f, 480.0f, 54.0f }, Palette::lcd);
+    }
+}
+} // namespace cv::ui
