@@ -190,11 +190,12 @@ void Surface::buildControls()
 void Surface::stepProgram (int delta)
 {
     auto& presets = processor.presetManager;
-    const auto n = (int) presets.entries.size();
-    if (n == 0)
+    if (presets.entries.empty())
         return;
-    const auto current = juce::jmax (0, presets.getCurrentPresetIndex());
-    presets.loadPresetAtIndex ((current + delta + n) % n);
+    if (delta > 0)
+        presets.loadNextPreset();
+    else
+        presets.loadPreviousPreset();
     refreshAll();
 }
 

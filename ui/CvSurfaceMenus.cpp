@@ -127,7 +127,7 @@ void Surface::loadProgram()
     fileOverlay.open (*this, "CARVELLO / LOAD PRESET", PresetManager::getPresetsDirectory(), "*.xml", false,
                       [this] (const juce::File& file)
                       {
-                          const auto message = loadProgramFromFile (processor.presetManager, file);
+                          const auto message = ProgramActions::loadProgramFromFile (processor, file);
                           if (message.isEmpty())
                               refreshAll();
                           return message;
@@ -139,7 +139,7 @@ void Surface::saveProgram()
     fileOverlay.open (*this, "CARVELLO / SAVE PRESET", PresetManager::getPresetsDirectory(), "*.xml", true,
                       [this] (const juce::File& file)
                       {
-                          const auto message = saveProgramToFile (processor.presetManager, file);
+                          const auto message = ProgramActions::saveProgramToFile (processor, file);
                           if (message.isEmpty())
                               refreshAll();
                           return message;

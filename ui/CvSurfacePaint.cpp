@@ -168,10 +168,14 @@ void Surface::refreshLamps()
 void Surface::paint (juce::Graphics& g)
 {
     const auto& skin = Skin::get (isVintage());
+    // The flat colour first: the resampled plate leaves its last row and column slightly
+    // transparent, and the surface must stay opaque.
+    g.fillAll (layout::plate);
     if (skin.plate.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (skin.plate, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    else
-        g.fillAll (layout::plate);
+    }
 
     drawStatusLine (g);
 
