@@ -7,7 +7,6 @@ namespace cv::ui
 {
 namespace
 {
-const juce::Identifier vintageFinishProp { "cvVintageFinish" };
 
 juce::Rectangle<int> repaintArea (juce::Rectangle<float> a, juce::Rectangle<float> b, juce::Rectangle<int> surface)
 {
