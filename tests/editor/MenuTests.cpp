@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "context/ContextTestSupport.h"
 
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
@@ -19,7 +20,7 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
     return items;
 }
 
-void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+void runMessageLoop() { contexttest::pumpMessages(); }
 } // namespace
 
 struct Menus : EditorFixture {};
