@@ -1,0 +1,66 @@
+#include "EditorFixture.h"
+
+using namespace carvello::test;
+
+namespace
+{
+void save (const juce::Image& image, const juce::String& name)
+{
+    if (auto* dir = std::getenv ("CARVELLO_TEST_OUTPUT"))
+    {
+        const auto file = juce::File (dir).getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+double brightnessSpread (const juce::Image& img)
+{
+    double sum = 0, sumSq = 0;
+    int n = 0;
+    for (int y = 0; y < img.getHeight(); y += 3)
+        for (int x = 0; x < img.getWidth(); x += 3)
+        {
+            const double b = img.getPixelAt (x, y).getBrightness();
+            sum += b;
+            sumSq += b * b;
+            ++n;
+        }
+    const auto mean = sum / n;
+    return std::sqrt (sumSq / n - mean * mean);
+}
+} // namespace
+
+struct EditorSnapshots : EditorFixture {};
+
+TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
+{
+    struct Case { const char* file; float character; double scale; int width; };
+    const Case cases[] = { { "editor-modern-100.png", 0.0f, 1.0, 1200 }, { "editor-vintage-100.png", 1.0f, 1.0, 1200 },
+                           { "editor-modern-150.png", 0.0f, 1.5, 1800 } };
+    juce::Image previous;
+    for (const auto& c : cases)
+    {
+        setPlain (ParamIDs::character, c.character);
+        setPlain (ParamIDs::autoGain, 1.0f);
+        processor->apvts.state.setProperty (uiScaleProp, c.scale, nullptr);
+        openEditor();
+        tick();
+        const auto snap = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        save (snap, c.file);
+
+        EXPECT_EQ (snap.getWidth(), c.width);
+        EXPECT_GT (brightnessSpread (snap), 0.05) << c.file << " looks blank";
+        // Lit legends and readouts put the legend yellow on the face.
+        int yellow = 0;
+        for (int y = 0; y < snap.getHeight(); y += 2)
+            for (int x = 0; x < snap.getWidth(); x += 2)
+            {
+                const auto px = snap.getPixelAt (x, y);
+                yellow += (px.getRed() > 200 && px.getGreen() > 200 && px.getBlue() < 160) ? 1 : 0;
+            }
+        EXPECT_GT (yellow, 500) << c.file;
+        editor.reset();
+    }
+}
