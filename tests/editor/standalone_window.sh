@@ -4,7 +4,7 @@
 # size or blank. Usage: standalone_window.sh STANDALONE_BINARY OUTPUT_DIR
 set -euo pipefail
 if [ "${1:-}" != "--inside-display" ]; then
-    exec xvfb-run -a -s "-screen 0 2000x1500x24" "$0" --inside-display "$@"
+    exec xvfb-run -a -s "-screen 0 2600x1800x24" "$0" --inside-display "$@"
 fi
 app=$2
 out=$3
