@@ -241,9 +241,8 @@ def render(vintage):
         col *= (1 - 0.25 * grime)[..., None]
         col *= np.array([1.03, 1.0, 0.93], F32)[None, None, :]
 
-    # calibrate: median of bare plate equals the plate colour of the layout
-    bare = (np.abs(Zs) < 0.05) & (ink < 0.01) & (glass < 0.01)
+    # calibrate: the picture's median colour equals the plate colour of the layout
     target = rgb("#1a1a19") if not vintage else rgb("#221f1a")
-    med = np.median(col[bare][::7], axis=0)
+    med = np.median(col.reshape(-1, 3)[::7], axis=0)
     col *= (target / np.maximum(med, 1e-4))[None, None, :]
     return col
