@@ -102,24 +102,9 @@ void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
     auto tree = juce::ValueTree::fromXml (*xml);
-    keepParametersTheDocumentOmits (tree);
+    // A document that names only some parameters leaves the others as they are.
+    StateDocument::keepOmittedParameters (tree, *this);
     apvts.replaceState (tree);
-}
-
-void CarvelloAudioProcessor::keepParametersTheDocumentOmits (juce::ValueTree& tree) const
-{
-    // A document that names only some parameters must leave the others as they are. JUCE 7
-    // would reset them to their defaults, so they are appended with their current values.
-    for (auto* p : getParameters())
-    {
-        const auto* param = dynamic_cast<const juce::RangedAudioParameter*> (p);
-        if (param == nullptr || tree.getChildWithProperty ("id", param->getParameterID()).isValid())
-            continue;
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", param->getParameterID(), nullptr);
-        child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
-        tree.appendChild (child, nullptr);
-    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -52,8 +52,6 @@ public:
     std::atomic<float> outputGainDb { 0.0f };
 
 private:
-    void keepParametersTheDocumentOmits (juce::ValueTree& tree) const;
-
     std::atomic<float>* driveValue = nullptr;
     std::atomic<float>* warmthValue = nullptr;
     std::atomic<float>* wowFlutterValue = nullptr;

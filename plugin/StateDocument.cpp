@@ -70,6 +70,20 @@ bool isSafeToParse (const juce::String& text)
     return true;
 }
 
+void keepOmittedParameters (juce::ValueTree& tree, const juce::AudioProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+    {
+        const auto* param = dynamic_cast<const juce::RangedAudioParameter*> (p);
+        if (param == nullptr || tree.getChildWithProperty ("id", param->getParameterID()).isValid())
+            continue;
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", param->getParameterID(), nullptr);
+        child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
 {
     if (! isSafeToParse (text))

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace juce { class AudioProcessor; }
+
 /** Root properties of the state tree beside the parameters. */
 inline const juce::Identifier presetNameProp { "presetName" };
 inline const juce::Identifier uiScaleProp { "uiScale" };
@@ -15,6 +17,10 @@ inline constexpr int maxNestingDepth = 64;
     Refuses documents with a DOCTYPE (a DTD may name any file on disk to be read whole) and
     documents nested deeper than maxNestingDepth (the parser recurses once per level). */
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text);
+
+/** Appends a "PARAM" child with the current value for each parameter the tree does not name.
+    The parameter tree resets such parameters to their defaults on replaceState otherwise. */
+void keepOmittedParameters (juce::ValueTree& tree, const juce::AudioProcessor& processor);
 
 /** True when the text holds no DOCTYPE and nests no deeper than maxNestingDepth. */
 bool isSafeToParse (const juce::String& text);

@@ -86,28 +86,12 @@ void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& n
 
     // The window scale belongs to this instance, not to the program.
     const auto scale = apvts.state.getProperty (uiScaleProp);
-    keepParametersTheTreeOmits (tree);
+    // A partial preset leaves the parameters it does not name as they are.
+    StateDocument::keepOmittedParameters (tree, apvts.processor);
     apvts.replaceState (tree);
     if (! scale.isVoid())
         apvts.state.setProperty (uiScaleProp, scale, nullptr);
     apvts.state.setProperty (presetNameProp, name, nullptr);
-}
-
-void PresetManager::keepParametersTheTreeOmits (juce::ValueTree& tree) const
-{
-    // The parameter tree resets a parameter to its default when the new state lacks its child,
-    // so a partial preset would reset what it does not name. Carry the current value instead.
-    for (auto* parameter : apvts.processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || tree.getChildWithProperty ("id", ranged->paramID).isValid())
-            continue;
-
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", ranged->paramID, nullptr);
-        child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
-        tree.appendChild (child, nullptr);
-    }
 }
 
 void PresetManager::loadFactoryState()

@@ -47,7 +47,6 @@ public:
 
 private:
     void loadFactoryState();
-    void keepParametersTheTreeOmits (juce::ValueTree& tree) const;
     void stepBy (int delta);
 
     juce::AudioProcessorValueTreeState& apvts;
