@@ -61,8 +61,9 @@ TEST_F (PresetSave, LongAttributeListsWrapAfterSixtyCharacters)
 TEST_F (PresetSave, SavedProgramIsListedInSortedPlaceAndCurrent)
 {
     writeFile ("alpha.xml", presetText ({}, {}));
-    writeFile ("Zulu.xml", presetText ({}, {}));
     manager().rescanAll();
+    writeFile ("Zulu.xml", presetText ({}, {}));
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha") << "the folder is not watched; a save rescans it";
 
     const std::vector<std::pair<const char*, const char*>> cases {
         { "Warm.xml", "Warm" }, { "  Spaced  .xml", "Spaced" }, { "~Tilde.xml", "~Tilde" }, { "Initial.xml", "Initial" },
