@@ -84,6 +84,7 @@ def render(vintage):
     Z = np.zeros((H, W), F32)          # relief in pixels
     dark = np.ones((H, W), F32)        # albedo factor of recesses
     glass = np.zeros((H, W), F32)      # coverage of display glass
+    sheen_g = np.zeros((H, W), F32)    # reflections on the display glass
 
     # plate edge chamfer
     d_edge = sdf_rrect(X, Y, 0, 0, W, H, 10)
@@ -118,6 +119,10 @@ def render(vintage):
         Z[sl] -= 6.0 * smoothstep(0, -px(min(mx, 3.0)), d_out)
         dark[sl] *= 1 - 0.55 * cover(d_out, 1.5)
         glass[sl] = np.maximum(glass[sl], cover(d_in, 1.2))
+        # glass reflections: a broad diagonal sheen and a hairline where the top lip meets the glass
+        u = (X[sl] - px(x)) / px(w) - 0.55 * (Y[sl] - px(y)) / px(w)
+        sheen_g[sl] += 0.016 * np.exp(-((u - 0.28) / 0.09) ** 2) + 0.008 * np.exp(-((u - 0.42) / 0.03) ** 2)
+        sheen_g[sl] += 0.035 * np.exp(-((Y[sl] - px(y) - 5.0) / 1.2) ** 2) * cover(d_in, 1.2)
 
     # knob lamp tracks and cap collars
     for cx in L.KNOB_CENTRE_X:
@@ -127,12 +132,10 @@ def render(vintage):
         r = np.hypot(dx, dy)
         ang = np.degrees(np.arctan2(dx, -dy))
         mid, half = px(sum(RING_R) / 2), px((RING_R[1] - RING_R[0]) / 2)
-        # arc distance: radial inside the sweep, round caps beyond its ends
-        over_deg = np.clip(np.abs(ang) - 137.0, 0, None)
-        d_ang = np.where(over_deg > 0, np.radians(over_deg) * r, 0)
-        d = np.hypot(np.abs(r - mid) - half + 0 * d_ang, 0) * 0
-        d = np.maximum(np.abs(r - mid) - half, -1e4)
-        d = np.where(over_deg > 0, np.hypot(np.maximum(d, 0), d_ang) + np.minimum(d, 0) * 0, d)
+        # distance to the track: radial inside the sweep, squared-off ends beyond it
+        d_rad = np.abs(r - mid) - half
+        over = np.radians(np.clip(np.abs(ang) - 137.0, 0, None)) * r
+        d = np.where(over > 0, np.hypot(np.maximum(d_rad, 0), over), d_rad)
         track = cover(d, 1.5)
         Z[sl] -= 4.0 * smoothstep(2, -4, d)
         Z[sl] += 0.8 * np.exp(-((d - 3) / 2.5) ** 2)
@@ -203,14 +206,14 @@ def render(vintage):
         ink = ink * np.clip(1.5 + 2.4 * wear, 0.15, 1) * 0.92
         ink_col = rgb("#d8c894")
     else:
-        ink_col = rgb("#d9d9d2")
+        ink_col = rgb("#cbcbc4")
     col = col * (1 - ink[..., None]) + (ink_col[None, None, :] * (0.85 + 0.15 * diff)[..., None]) * ink[..., None]
 
     # display glass: deep black, a faint diagonal reflection and an inner shadow under the top lip
     gcol = rgb("#06070a") if not vintage else rgb("#0d0c0a")
     refl = np.clip(0.5 - (X * 0.35 + Y) / H, 0, 1)
     gl = gcol[None, None, :] * np.ones((H, W, 1), F32)
-    gl += (0.018 * refl)[..., None]
+    gl += (0.010 * refl + sheen_g)[..., None]
     if vintage:
         fog = 0.028 + 0.02 * fbm((H, W), 60, rng, octaves=3)
         gl += np.array([1.0, 0.95, 0.82], F32)[None, None, :] * fog[..., None]
