@@ -73,6 +73,8 @@ private:
     void setWindowScale (int percent);
     void toggleParameter (const char* id);
     void setCharacter (bool vintage);
+    void openFilePanel (const juce::String& title, bool saveMode,
+                        juce::String (*commit) (CarvelloAudioProcessor&, const juce::File&));
     void showMenu (juce::PopupMenu menu, juce::Rectangle<float> anchor, int minimumWidth, MenuAction perform);
     void drawStatusLine (juce::Graphics&) const;
     bool parameterOn (const char* id) const;

@@ -15,16 +15,6 @@ juce::String wholeNumber (float value)
     return juce::String (juce::roundToInt (value));
 }
 
-void drawGlowing (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Colour colour)
-{
-    g.setColour (colour.withAlpha ((juce::uint8) 0x1c));
-    for (auto offset : { juce::Point<float> (-1, 0), { 0, -1 }, { 1, 0 }, { 0, 1 } })
-        g.drawText (text, box.translated (offset.x, offset.y), juce::Justification::centredLeft, false);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x6b));
-    g.drawText (text, box.translated (0, 1), juce::Justification::centredLeft, false);
-    g.setColour (colour);
-    g.drawText (text, box, juce::Justification::centredLeft, false);
-}
 } // namespace
 
 void Surface::updateIdleHint()
@@ -100,10 +90,11 @@ void Surface::drawStatusLine (juce::Graphics& g) const
     if (caption.isNotEmpty())
     {
         g.setFont (captionFont);
-        drawGlowing (g, caption, { x0, y0, juce::jmax (cw, 0.0f), area.getHeight() }, colour);
+        legendText (g, caption, { x0, y0, juce::jmax (cw, 0.0f), area.getHeight() }, juce::Justification::centredLeft,
+                    colour, true);
     }
     g.setFont (explanationFont);
-    drawGlowing (g, explanation, { x0 + gap + cw, y0, juce::jmax (w - gap - cw, 0.0f), area.getHeight() },
-                 colour.withMultipliedBrightness (0.86f));
+    legendText (g, explanation, { x0 + gap + cw, y0, juce::jmax (w - gap - cw, 0.0f), area.getHeight() },
+                juce::Justification::centredLeft, colour.withMultipliedBrightness (0.86f), true);
 }
 } // namespace cv::ui

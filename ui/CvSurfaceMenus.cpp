@@ -124,22 +124,21 @@ void Surface::performProgramMenuItem (int itemId)
 
 void Surface::loadProgram()
 {
-    fileOverlay.open (*this, "CARVELLO / LOAD PRESET", PresetManager::getPresetsDirectory(), "*.xml", false,
-                      [this] (const juce::File& file)
-                      {
-                          const auto message = ProgramActions::loadProgramFromFile (processor, file);
-                          if (message.isEmpty())
-                              refreshAll();
-                          return message;
-                      });
+    openFilePanel ("CARVELLO / LOAD PRESET", false, &ProgramActions::loadProgramFromFile);
 }
 
 void Surface::saveProgram()
 {
-    fileOverlay.open (*this, "CARVELLO / SAVE PRESET", PresetManager::getPresetsDirectory(), "*.xml", true,
-                      [this] (const juce::File& file)
+    openFilePanel ("CARVELLO / SAVE PRESET", true, &ProgramActions::saveProgramToFile);
+}
+
+void Surface::openFilePanel (const juce::String& title, bool saveMode,
+                             juce::String (*commit) (CarvelloAudioProcessor&, const juce::File&))
+{
+    fileOverlay.open (*this, title, PresetManager::getPresetsDirectory(), "*.xml", saveMode,
+                      [this, commit] (const juce::File& file)
                       {
-                          const auto message = ProgramActions::saveProgramToFile (processor, file);
+                          const auto message = commit (processor, file);
                           if (message.isEmpty())
                               refreshAll();
                           return message;

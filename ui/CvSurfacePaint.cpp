@@ -13,18 +13,6 @@ juce::Rectangle<int> repaintArea (juce::Rectangle<float> a, juce::Rectangle<floa
     return a.getUnion (b).toNearestInt().getIntersection (surface);
 }
 
-/** Text drawn four times faintly around itself, then a shadow, then the text. */
-void glowingText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Colour colour)
-{
-    g.setColour (colour.withAlpha ((juce::uint8) 0x1c));
-    for (auto offset : { juce::Point<float> (-1, 0), { 0, -1 }, { 1, 0 }, { 0, 1 } })
-        g.drawText (text, box.translated (offset.x, offset.y), juce::Justification::centred, false);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x6b));
-    g.drawText (text, box.translated (0, 1), juce::Justification::centred, false);
-    g.setColour (colour);
-    g.drawText (text, box, juce::Justification::centred, false);
-}
-
 template <typename Widget, typename Value>
 void setFlag (Widget& widget, Value& flag, Value value)
 {
@@ -221,7 +209,7 @@ void Surface::paintOverChildren (juce::Graphics& g)
         g.fillRect (juce::Rectangle<float> (360.0f, 426.0f, 480.0f, 1.0f));
 
         g.setFont (Fonts::tracked (Fonts::medium (17.77f), 0.01f));
-        glowingText (g, toastText, { 360.0f, 373.0f, 480.0f, 54.0f }, Palette::lcd);
+        legendText (g, toastText, { 360.0f, 373.0f, 480.0f, 54.0f }, juce::Justification::centred, Palette::lcd, true);
     }
 }
 } // namespace cv::ui
