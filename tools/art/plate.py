@@ -186,6 +186,10 @@ def render(vintage):
     nx, ny = X / W - 0.5, Y / H - 0.5
     lum *= 1 + 0.10 * (-(nx * 0.8 + ny * 0.6))
     lum *= 1 - 0.30 * np.clip(np.hypot(nx * 1.05, ny * 1.2) - 0.18, 0, None) ** 1.6 * 2.2
+    # the softbox's anisotropic reflection: brushing spreads it into a broad vertical band in
+    # which the brush lines show most
+    band = np.exp(-((nx + 0.16 + 0.12 * ny) / 0.2) ** 2) * (0.10 if not vintage else 0.07)
+    lum *= 1 + band * (1 + 4.0 * brush)
 
     Zs = blur(Z, 0.8)
     diff, spec = relief(Zs, shine=24.0)
