@@ -1,3 +1,150 @@
+// carvello-render: runs audio files (or a built-in demo clip) through the Carvello processor.
+
+#include "AudioFiles.h"
+#include "DemoClip.h"
+#include "Render.h"
+#include "RenderOptions.h"
+
 #include "PluginProcessor.h"
 
-int main() { return 0; }
+#include <iostream>
+
+namespace
+{
+constexpr int usageError = 2;
+constexpr int renderError = 1;
+
+// Inputs shorter than this finish too quickly for a progress line to help.
+constexpr double progressMinimumSeconds = 20.0;
+
+int fail (const juce::String& message, int code)
+{
+    std::cerr << "carvello-render: error: " << message << std::endl;
+    return code;
+}
+
+/** Prints "NN%" on one stderr line, rewritten in place, for long renders. */
+class ProgressLine
+{
+public:
+    explicit ProgressLine (bool enabled) : active (enabled) {}
+
+    /** Ends the line, so that whatever follows starts on a line of its own. */
+    void end()
+    {
+        if (active && lastPercent >= 0)
+            std::cerr << std::endl;
+        active = false;
+    }
+
+    void operator() (double fraction)
+    {
+        const int percent = (int) (fraction * 100.0);
+        if (! active || percent == lastPercent)
+            return;
+        lastPercent = percent;
+        std::cerr << "\rcarvello-render: rendering " << percent << "%" << std::flush;
+    }
+
+private:
+    bool active;
+    int lastPercent = -1;
+};
+
+RenderSource sourceFromReader (juce::AudioFormatReader& reader)
+{
+    RenderSource source;
+    source.numChannels = (int) reader.numChannels;
+    source.sampleRate = reader.sampleRate;
+    source.numSamples = reader.lengthInSamples;
+    source.read = [&reader] (juce::AudioBuffer<float>& destination, juce::int64 start, int count)
+    {
+        return reader.read (&destination, 0, count, start, true, true);
+    };
+    return source;
+}
+
+RenderSource sourceFromBuffer (const juce::AudioBuffer<float>& clip, double sampleRate)
+{
+    RenderSource source;
+    source.numChannels = clip.getNumChannels();
+    source.sampleRate = sampleRate;
+    source.numSamples = clip.getNumSamples();
+    source.read = [&clip] (juce::AudioBuffer<float>& destination, juce::int64 start, int count)
+    {
+        for (int ch = 0; ch < clip.getNumChannels(); ++ch)
+            destination.copyFrom (ch, 0, clip, ch, (int) start, count);
+        return true;
+    };
+    return source;
+}
+
+int printLatency (const RenderOptions& options)
+{
+    CarvelloAudioProcessor processor;
+    if (auto error = prepareProcessor (processor, 2, options.latencyRate, options.blockSize); error.isNotEmpty())
+        return fail (error, renderError);
+    std::cout << processor.getLatencySamples() << std::endl;
+    return 0;
+}
+
+int render (const RenderOptions& options)
+{
+    // Every check comes before the output is created, so a refused run writes nothing.
+    InputFile input;
+    juce::AudioBuffer<float> demo;
+    RenderSource source;
+    if (options.mode == RenderOptions::Mode::renderDemo)
+    {
+        demo = DemoClip::create();
+        source = sourceFromBuffer (demo, DemoClip::sampleRate);
+    }
+    else
+    {
+        input = openInputFile (options.input);
+        if (input.reader == nullptr)
+            return fail (input.error, renderError);
+        if (isSameFile (options.input, options.output))
+            return fail ("the output " + options.output.getFullPathName() + " is the input file", usageError);
+        source = sourceFromReader (*input.reader);
+    }
+
+    CarvelloAudioProcessor processor;
+    if (auto error = applyRenderSettings (processor, options); error.isNotEmpty())
+        return fail (error, renderError);
+    if (auto error = prepareProcessor (processor, source.numChannels, source.sampleRate, options.blockSize); error.isNotEmpty())
+        return fail (error, renderError);
+
+    OutputWavFile output (options.output, source.sampleRate, source.numChannels, options.floatOutput);
+    if (output.error().isNotEmpty())
+        return fail (output.error(), renderError);
+
+    ProgressLine progress ((double) source.numSamples / source.sampleRate >= progressMinimumSeconds);
+    const auto error = renderToFile (processor, source, options.blockSize, options.keepLatency, output,
+                                     [&progress] (double fraction) { progress (fraction); });
+    progress.end();
+    return error.isEmpty() ? 0 : fail (error, renderError);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = parseRenderOptions (args);
+    if (parsed.error.isNotEmpty())
+        return fail (parsed.error, usageError);
+
+    const auto& options = parsed.options;
+    if (options.mode == RenderOptions::Mode::help)
+    {
+        std::cout << renderUsageText();
+        return 0;
+    }
+
+    // The parameter tree runs a timer, which needs the message manager.
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    return options.mode == RenderOptions::Mode::printLatency ? printLatency (options) : render (options);
+}

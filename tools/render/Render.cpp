@@ -1,0 +1,110 @@
+#include "Render.h"
+
+#include "AudioFiles.h"
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+// Presets are a few hundred bytes; a huge file is not one.
+constexpr juce::int64 maxPresetBytes = 1 << 20;
+
+juce::String applyPreset (CarvelloAudioProcessor& processor, const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (! file.existsAsFile())
+        return "cannot read preset " + path + ": no such file";
+    if (file.getSize() > maxPresetBytes)
+        return "cannot read preset " + path + ": too large";
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return "cannot read preset " + path + ": " + stream.getStatus().getErrorMessage();
+
+    // The same guarded parser as for host state: no DTDs, bounded nesting.
+    const auto xml = StateDocument::parseUntrusted (stream.readEntireStreamAsString());
+    if (xml == nullptr)
+        return "cannot read preset " + path + ": not a well-formed, safe XML document";
+    if (! xml->getTagName().equalsIgnoreCase (processor.apvts.state.getType().toString()))
+        return "preset " + path + " refused: its root element is <" + xml->getTagName()
+             + ">, not <" + processor.apvts.state.getType().toString() + ">";
+
+    processor.apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    return {};
+}
+
+void setParameter (CarvelloAudioProcessor& processor, const char* id, const std::optional<float>& value)
+{
+    if (! value.has_value())
+        return;
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (*value));
+}
+} // namespace
+
+juce::String applyRenderSettings (CarvelloAudioProcessor& processor, const RenderOptions& options)
+{
+    if (options.preset != juce::File())
+        if (auto error = applyPreset (processor, options.preset); error.isNotEmpty())
+            return error;
+
+    setParameter (processor, ParamIDs::drive, options.drive);
+    setParameter (processor, ParamIDs::warmth, options.warmth);
+    setParameter (processor, ParamIDs::wowFlutter, options.wowFlutter);
+    setParameter (processor, ParamIDs::outputDb, options.outputDb);
+    setParameter (processor, ParamIDs::character, options.character);
+    setParameter (processor, ParamIDs::autoGain, options.autoGain);
+    setParameter (processor, ParamIDs::bypass, options.bypass);
+    return {};
+}
+
+juce::String prepareProcessor (CarvelloAudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (numChannels < 1 || numChannels > 2 || ! processor.setBusesLayout (layout))
+        return "the processor does not accept " + juce::String (numChannels) + " channels";
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (sampleRate, blockSize);
+    return {};
+}
+
+juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource& source, int blockSize,
+                   bool keepLatency, OutputWavFile& output, const RenderProgress& progress)
+{
+    const auto latency = (juce::int64) juce::jmax (0, processor.getLatencySamples());
+    const auto tail = (juce::int64) std::ceil (processor.getTailLengthSeconds() * source.sampleRate);
+    // Silence after the input flushes the latency and lets the tail ring out.
+    const auto total = source.numSamples + latency + tail;
+    auto toDrop = keepLatency ? juce::int64 { 0 } : latency;
+
+    juce::AudioBuffer<float> block (source.numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 position = 0; position < total;)
+    {
+        const int count = (int) juce::jmin ((juce::int64) blockSize, total - position);
+        block.clear();
+        const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, source.numSamples - position);
+        if (fromInput > 0 && ! source.read (block, position, fromInput))
+            return "reading the input failed at sample " + juce::String (position);
+
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), source.numChannels, count);
+        processor.processBlock (view, midi);
+
+        const auto skipped = (int) juce::jmin ((juce::int64) count, toDrop);
+        toDrop -= skipped;
+        if (! output.write (view, skipped, count - skipped))
+            return output.error();
+
+        position += count;
+        if (progress)
+            progress ((double) position / (double) total);
+    }
+    return output.finish() ? juce::String() : output.error();
+}

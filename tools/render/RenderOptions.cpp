@@ -1,0 +1,251 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+constexpr int maxBlockSize = 65536;
+
+/** A whole argument read as a finite number, or nothing. */
+std::optional<double> readNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    char* end = nullptr;
+    const auto value = std::strtod (trimmed.toRawUTF8(), &end);
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+/** Walks the argument list; an option's value is either "--name=value" or the next argument. */
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader (const juce::StringArray& argsIn) : args (argsIn) {}
+
+    bool atEnd() const { return index >= args.size(); }
+
+    /** The next argument, split into name and inline value ("--drive=40"). */
+    juce::String next()
+    {
+        auto arg = args[index++];
+        inlineValue.reset();
+        if (arg.startsWith ("--") && arg.containsChar ('='))
+        {
+            inlineValue = arg.fromFirstOccurrenceOf ("=", false, false);
+            arg = arg.upToFirstOccurrenceOf ("=", false, false);
+        }
+        return arg;
+    }
+
+    bool hasInlineValue() const { return inlineValue.has_value(); }
+
+    /** The value of the option just read, or nothing when the command line ends. */
+    std::optional<juce::String> value()
+    {
+        if (inlineValue.has_value())
+            return std::exchange (inlineValue, std::nullopt);
+        if (atEnd())
+            return std::nullopt;
+        return args[index++];
+    }
+
+private:
+    const juce::StringArray& args;
+    int index = 0;
+    std::optional<juce::String> inlineValue;
+};
+
+juce::File resolvePath (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+struct NumericOption
+{
+    const char* name;
+    double minimum, maximum;
+    std::optional<float> RenderOptions::*target;
+};
+
+const NumericOption numericOptions[] = {
+    { "--drive", 0.0, 100.0, &RenderOptions::drive },
+    { "--warmth", 0.0, 100.0, &RenderOptions::warmth },
+    { "--wow", 0.0, 100.0, &RenderOptions::wowFlutter },
+    { "--output", -12.0, 12.0, &RenderOptions::outputDb },
+};
+
+struct SwitchOption
+{
+    const char* name;
+    std::optional<float> RenderOptions::*parameter;
+    bool RenderOptions::*flag;
+};
+
+const SwitchOption switchOptions[] = {
+    { "--auto-gain", &RenderOptions::autoGain, nullptr },
+    { "--bypass", &RenderOptions::bypass, nullptr },
+    { "--float", nullptr, &RenderOptions::floatOutput },
+    { "--keep-latency", nullptr, &RenderOptions::keepLatency },
+};
+
+juce::String outOfRange (const juce::String& name, double minimum, double maximum)
+{
+    return name + " needs a number from " + juce::String (minimum) + " to " + juce::String (maximum);
+}
+
+/** Reads one option into the result; returns an error text or an empty string. */
+juce::String readOption (const juce::String& name, ArgumentReader& reader, RenderOptions& options)
+{
+    for (const auto& option : numericOptions)
+    {
+        if (name != option.name)
+            continue;
+        const auto text = reader.value();
+        const auto number = text ? readNumber (*text) : std::nullopt;
+        if (! number || *number < option.minimum || *number > option.maximum)
+            return outOfRange (name, option.minimum, option.maximum);
+        options.*option.target = (float) *number;
+        return {};
+    }
+
+    for (const auto& option : switchOptions)
+    {
+        if (name != option.name)
+            continue;
+        if (reader.hasInlineValue())
+            return name + " takes no value";
+        if (option.parameter != nullptr)
+            options.*option.parameter = 1.0f;
+        else
+            options.*option.flag = true;
+        return {};
+    }
+
+    if (name == "--character")
+    {
+        const auto text = reader.value().value_or (juce::String()).toLowerCase();
+        if (text != "modern" && text != "vintage")
+            return "--character needs modern or vintage";
+        options.character = text == "vintage" ? 1.0f : 0.0f;
+        return {};
+    }
+
+    if (name == "--block")
+    {
+        const auto text = reader.value();
+        const auto number = text ? readNumber (*text) : std::nullopt;
+        if (! number || *number < 1 || *number > maxBlockSize || std::floor (*number) != *number)
+            return "--block needs a whole number from 1 to " + juce::String (maxBlockSize);
+        options.blockSize = (int) *number;
+        return {};
+    }
+
+    if (name == "--preset")
+    {
+        const auto text = reader.value();
+        if (! text || text->isEmpty())
+            return "--preset needs a file";
+        options.preset = resolvePath (*text);
+        return {};
+    }
+
+    if (name == "--print-latency")
+    {
+        const auto text = reader.value();
+        const auto number = text ? readNumber (*text) : std::nullopt;
+        if (! number || *number < 1000.0 || *number > 768000.0)
+            return "--print-latency needs a sample rate from 1000 to 768000";
+        options.mode = RenderOptions::Mode::printLatency;
+        options.latencyRate = *number;
+        return {};
+    }
+
+    return "unknown option " + name + " (see --help)";
+}
+} // namespace
+
+ParsedOptions parseRenderOptions (const juce::StringArray& args)
+{
+    ParsedOptions result;
+    auto& options = result.options;
+    juce::StringArray files;
+    bool demo = false;
+
+    ArgumentReader reader (args);
+    while (! reader.atEnd())
+    {
+        const auto arg = reader.next();
+        if (arg == "--help" || arg == "-h")
+        {
+            options.mode = RenderOptions::Mode::help;
+            return result;
+        }
+        if (arg == "--demo")
+            demo = true;
+        else if (arg.startsWith ("-") && arg != "-")
+            result.error = readOption (arg, reader, options);
+        else
+            files.add (arg);
+
+        if (result.error.isNotEmpty())
+            return result;
+    }
+
+    if (options.mode == RenderOptions::Mode::printLatency)
+    {
+        if (demo || ! files.isEmpty())
+            result.error = "--print-latency takes no files";
+        return result;
+    }
+
+    const int expected = demo ? 1 : 2;
+    if (files.size() != expected)
+    {
+        result.error = demo ? "--demo needs exactly one OUTPUT file (see --help)"
+                            : "needs an INPUT and an OUTPUT file (see --help)";
+        return result;
+    }
+
+    options.mode = demo ? RenderOptions::Mode::renderDemo : RenderOptions::Mode::renderFile;
+    if (! demo)
+        options.input = resolvePath (files[0]);
+    options.output = resolvePath (files[expected - 1]);
+    return result;
+}
+
+juce::String renderUsageText()
+{
+    return R"(Usage: carvello-render [options] INPUT OUTPUT
+       carvello-render [options] --demo OUTPUT
+       carvello-render [--block N] --print-latency RATE
+
+Runs audio through the Carvello processor and writes a WAV file at the input's sample rate.
+INPUT is a mono or stereo WAV, AIFF or FLAC file; --demo renders a built-in 6-second clip
+(48 kHz stereo) instead.
+
+Options:
+  --drive N            Drive in per cent, 0 to 100 (default 35)
+  --warmth N           Warmth in per cent, 0 to 100 (default 50)
+  --wow N              Wow & Flutter in per cent, 0 to 100 (default 20)
+  --output N           Output level in dB, -12 to 12 (default 0)
+  --character C        modern or vintage (default modern)
+  --auto-gain          Turn Auto Gain on
+  --bypass             Turn Bypass on
+  --preset FILE        Apply a preset or state document (XML) first; the options above
+                       override its values
+  --block N            Host block size in samples, 1 to 65536 (default 512)
+  --float              Write 32-bit float samples (default: 24-bit integer)
+  --keep-latency       Keep the processor's latency at the start of the output
+  --print-latency RATE Print the latency in samples at RATE Hz (stereo) and exit
+  --help               Show this text
+
+The output is aligned with the input and 0.5 s longer, so the effect's tail is kept.
+With --keep-latency it starts with the latency and is longer by that many samples too.
+Values may also be written as --drive=40.
+)";
+}

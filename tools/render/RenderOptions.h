@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** What one run of carvello-render was asked to do, as read from its command line. */
+struct RenderOptions
+{
+    /** The main modes: render a file or the demo clip, print the latency, or show the help. */
+    enum class Mode { renderFile, renderDemo, printLatency, help };
+
+    Mode mode = Mode::renderFile;
+    juce::File input;
+    juce::File output;
+    juce::File preset;
+
+    // Parameter values in their plain units; unset ones keep the preset's or the default value.
+    std::optional<float> drive, warmth, wowFlutter, outputDb, character, autoGain, bypass;
+
+    int blockSize = 512;
+    bool floatOutput = false;
+    bool keepLatency = false;
+    double latencyRate = 0.0;
+};
+
+/** The result of reading the command line: the options, or the reason they were refused. */
+struct ParsedOptions
+{
+    RenderOptions options;
+    juce::String error;
+};
+
+/** Reads the arguments (without the program name). Relative paths resolve against the
+    current working directory. */
+ParsedOptions parseRenderOptions (const juce::StringArray& args);
+
+/** The text that --help prints. */
+juce::String renderUsageText();
