@@ -19,11 +19,15 @@ file(GLOB CARVELLO_TESTS CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/ui/*.cpp
     ${CMAKE_SOURCE_DIR}/tests/context/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/editor/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/tools/*.cpp)
 add_executable(carvello_tests ${CARVELLO_TESTS})
 carvello_link_shared_code(carvello_tests)
 target_link_libraries(carvello_tests PRIVATE GTest::gtest)
 target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The command-line tests run the renderer itself.
+target_compile_definitions(carvello_tests PRIVATE CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>")
+add_dependencies(carvello_tests carvello-render)
 gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
