@@ -4,7 +4,7 @@ juce_add_plugin(Carvello
     PRODUCT_NAME "Carvello"
     COMPANY_NAME "Brindle Audio"
     COMPANY_WEBSITE "https://brindle.audio"
-    COMPANY_EMAIL "support@brindle.audio"
+    COMPANY_EMAIL "mailto:support@brindle.audio"
     BUNDLE_ID "audio.brindle.carvello"
     VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Brnd
