@@ -72,7 +72,13 @@ double CarvelloAudioProcessor::getTailLengthSeconds() const { return 0.5; }
 bool CarvelloAudioProcessor::acceptsMidi() const { return false; }
 bool CarvelloAudioProcessor::producesMidi() const { return false; }
 bool CarvelloAudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const { return bypassParameter; }
+juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const
+{
+    // JUCE's LV2 wrapper overwrites the bypass parameter from the host's lv2:enabled port before
+    // every block, which would undo the BYPASS key, automation and restored state. There the
+    // host's switch arrives through processBlockBypassed instead.
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
+}
 juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
 bool CarvelloAudioProcessor::hasEditor() const { return true; }
 
