@@ -11,6 +11,7 @@ target_include_directories(carvello_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_compile_definitions(carvello_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0)
 target_link_libraries(carvello_host_tests PRIVATE

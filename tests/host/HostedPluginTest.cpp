@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace
 {
@@ -107,6 +108,16 @@ protected:
         return output;
     }
 
+    /** Lets the message loop run until the condition holds, for at most two seconds. A VST3
+        plug-in on Linux announces a new latency from its own message thread; a host hears of it
+        through its message loop. */
+    static bool runMessageLoopUntil (const std::function<bool()>& condition)
+    {
+        for (int elapsed = 0; ! condition() && elapsed < 2000; elapsed += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return condition();
+    }
+
     static float worstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
     {
         float worst = 0.0f;
@@ -155,18 +166,20 @@ TEST_F (HostedCarvello, ReportsTheProcessorsLatencyAtEveryRate)
         auto instance = create (rate);
         ASSERT_NE (instance, nullptr);
         instance->prepareToPlay (rate, 512);
-        // Some formats publish the latency from the audio thread: let one block run first.
+        // LV2 publishes the latency on an output port, written by the first block.
         process (*instance, {}, 512);
 
         const int expected = printedLatency (renderPath(), rate);
         ASSERT_GE (expected, 0) << "carvello-render --print-latency failed";
+        runMessageLoopUntil ([&] { return instance->getLatencySamples() == expected; });
         EXPECT_EQ (instance->getLatencySamples(), expected) << "at " << rate << " Hz";
         instance->releaseResources();
     }
 }
 
-// Bypass, through the plug-in's "Bypass" parameter or the host's own switch, hands back the
-// input delayed by exactly the latency the plug-in reports.
+// Bypass, switched on while playing through the plug-in's "Bypass" parameter or the host's own
+// switch, hands back the input delayed by exactly the latency the plug-in reports once its
+// 20 ms crossfade (960 samples at 48 kHz) is over.
 TEST_F (HostedCarvello, BypassGivesTheInputDelayedByTheLatency)
 {
     const int latency = printedLatency (renderPath(), 48000.0);
@@ -184,11 +197,16 @@ TEST_F (HostedCarvello, BypassGivesTheInputDelayedByTheLatency)
         ASSERT_NE (instance, nullptr);
         auto* bypass = hostSwitch ? instance->getBypassParameter() : carvelloParametersOf (*instance)[bypassIndex];
         ASSERT_NE (bypass, nullptr);
-        bypass->setValueNotifyingHost (1.0f);
         instance->prepareToPlay (48000.0, 512);
+        bypass->setValueNotifyingHost (1.0f);
 
         const auto output = process (*instance, input, expected.getNumSamples());
-        EXPECT_LE (worstDifference (output, expected, expected.getNumSamples()), 1.0e-6f);
+        const int settled = 960;
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = settled; i < expected.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (output.getSample (ch, i) - expected.getSample (ch, i)));
+        EXPECT_LE (worst, 1.0e-6f);
     }
 }
 
@@ -229,6 +247,8 @@ struct Settings
     juce::StringArray renderArgs;
     Values values;
 };
+
+void PrintTo (const Settings& s, std::ostream* os) { *os << s.name; }
 
 class HostedCarvelloSound : public HostedCarvello, public ::testing::WithParamInterface<Settings>
 {

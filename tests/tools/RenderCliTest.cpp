@@ -32,6 +32,8 @@ struct BadCommandLine
     juce::StringArray args;
 };
 
+void PrintTo (const BadCommandLine& c, std::ostream* os) { *os << c.name; }
+
 class RenderRefuses : public ::testing::TestWithParam<BadCommandLine>
 {
 protected:
@@ -125,11 +127,15 @@ TEST (RenderDemo, IsAlignedStereo48kWithItsTailAndRepeatable)
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_GT (aligned->samples.getMagnitude (ch, 0, 6 * 48000), 0.3f) << "channel " << ch << " is silent";
 
-    // The aligned file is the raw one without its first `latency` samples.
+    // The aligned file is the raw one without its first `latency` samples (clipped to full
+    // scale, as 24-bit integers must be).
     double worst = 0.0;
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < aligned->samples.getNumSamples(); ++i)
-            worst = std::max (worst, (double) std::abs (aligned->samples.getSample (ch, i) - raw->samples.getSample (ch, i + latency)));
+        {
+            const float expected = juce::jlimit (-1.0f, 1.0f, raw->samples.getSample (ch, i + latency));
+            worst = std::max (worst, (double) std::abs (aligned->samples.getSample (ch, i) - expected));
+        }
     EXPECT_LE (worst, quantisation24);
 
     EXPECT_EQ (bytesOf (scratch.file ("a.wav")), bytesOf (scratch.file ("b.wav")));
@@ -144,6 +150,8 @@ struct BypassCase
     juce::StringArray extraArgs;
     bool keepLatency, floatOutput;
 };
+
+void PrintTo (const BypassCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderBypassed : public ::testing::TestWithParam<BypassCase>
 {
@@ -207,6 +215,27 @@ const BypassCase bypassCases[] = {
 
 INSTANTIATE_TEST_SUITE_P (Layouts, RenderBypassed, ::testing::ValuesIn (bypassCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (RenderClipping, IsReportedForIntegerOutputOnly)
+{
+    ScratchFolder scratch;
+    juce::AudioBuffer<float> loud (1, 4800);
+    for (int i = 0; i < loud.getNumSamples(); ++i)
+        loud.setSample (0, i, 0.9f * (float) std::sin (0.05 * i));
+    ASSERT_TRUE (writeWav (scratch.file ("loud.wav"), loud, 48000.0, 24));
+
+    const auto integer = render (scratch, { "--output", "12", "loud.wav", "int.wav" });
+    EXPECT_EQ (integer.exitCode, 0);
+    EXPECT_TRUE (integer.text.startsWith ("carvello-render: warning: ") && integer.text.contains ("clipped")) << integer.text;
+    EXPECT_TRUE (scratch.file ("int.wav").existsAsFile());
+
+    const auto floats = render (scratch, { "--output", "12", "--float", "loud.wav", "float.wav" });
+    EXPECT_EQ (floats.exitCode, 0);
+    EXPECT_EQ (floats.text, juce::String());
+    const auto output = readWav (scratch.file ("float.wav"));
+    ASSERT_TRUE (output);
+    EXPECT_GT (output->samples.getMagnitude (0, output->samples.getNumSamples()), 1.0f);
+}
 
 TEST (RenderHelp, NamesEveryOptionAndSucceeds)
 {

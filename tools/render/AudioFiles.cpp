@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -56,7 +58,7 @@ bool isSameFile (const juce::File& a, const juce::File& b)
 }
 
 OutputWavFile::OutputWavFile (const juce::File& targetFile, double sampleRate, int numChannels, bool floatSamples)
-    : target (targetFile), temporary (targetFile)
+    : target (targetFile), temporary (targetFile), floats (floatSamples)
 {
     const auto path = target.getFullPathName();
     if (target.isDirectory())
@@ -96,6 +98,17 @@ bool OutputWavFile::write (const juce::AudioBuffer<float>& buffer, int start, in
 {
     if (writer == nullptr || numSamples <= 0)
         return writer != nullptr;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* samples = buffer.getReadPointer (ch, start);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float magnitude = std::abs (samples[i]);
+            peakLevel = std::max (peakLevel, magnitude);
+            overs += magnitude > 1.0f ? 1 : 0;
+        }
+    }
     if (writer->writeFromAudioSampleBuffer (buffer, start, numSamples))
         return true;
     errorText = "cannot write output " + target.getFullPathName() + ": write failed (disk full?)";

@@ -35,10 +35,22 @@ public:
     /** Completes the file and moves it to the target; false (and error() set) on failure. */
     bool finish();
 
+    /** Samples written beyond full scale; integer files clip them. */
+    juce::int64 samplesOverFullScale() const { return overs; }
+
+    /** The largest magnitude written. */
+    float peak() const { return peakLevel; }
+
+    /** True when the file stores floats, which keep samples beyond full scale. */
+    bool storesFloats() const { return floats; }
+
 private:
     juce::File target;
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::FileOutputStream* stream = nullptr; // owned by the writer
     juce::String errorText;
+    bool floats = false;
+    juce::int64 overs = 0;
+    float peakLevel = 0.0f;
 };

@@ -106,7 +106,7 @@ juce::AudioBuffer<float> create()
 
     const float peak = clip.getMagnitude (0, clip.getNumSamples());
     if (peak > 0.0f)
-        clip.applyGain (0.7f / peak);
+        clip.applyGain (0.5f / peak);
     return clip;
 }
 } // namespace DemoClip

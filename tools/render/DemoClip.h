@@ -12,6 +12,6 @@ inline constexpr double sampleRate = 48000.0;
 inline constexpr double lengthSeconds = 6.0;
 
 /** Builds the stereo clip: a bass line, chords rich in harmonics, kick and snare-like hits.
-    The same samples every time; peaks stay at about -3 dBFS. */
+    The same samples every time; peaks at -6 dBFS, leaving headroom for the effect. */
 juce::AudioBuffer<float> create();
 } // namespace DemoClip

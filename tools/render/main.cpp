@@ -123,7 +123,15 @@ int render (const RenderOptions& options)
     const auto error = renderToFile (processor, source, options.blockSize, options.keepLatency, output,
                                      [&progress] (double fraction) { progress (fraction); });
     progress.end();
-    return error.isEmpty() ? 0 : fail (error, renderError);
+    if (error.isNotEmpty())
+        return fail (error, renderError);
+
+    if (output.samplesOverFullScale() > 0 && ! output.storesFloats())
+        std::cerr << "carvello-render: warning: " << output.samplesOverFullScale()
+                  << " samples clipped in the 24-bit output (peak "
+                  << juce::Decibels::toString (juce::Decibels::gainToDecibels (output.peak()), 1)
+                  << "FS); use --float or a lower --output" << std::endl;
+    return 0;
 }
 } // namespace
 
