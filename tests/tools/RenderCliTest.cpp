@@ -145,6 +145,7 @@ TEST (RenderDemo, IsAlignedStereo48kWithItsTailAndRepeatable)
 struct BypassCase
 {
     const char* name;
+    const char* inputName;
     int channels;
     double sampleRate;
     juce::StringArray extraArgs;
@@ -164,8 +165,11 @@ TEST_P (RenderBypassed, GivesBackTheInputInPlace)
     const auto& param = GetParam();
     ScratchFolder scratch;
     const int length = (int) (0.25 * param.sampleRate) + 37;
-    ASSERT_TRUE (writeWav (scratch.file ("in.wav"), testSignal (param.channels, length, param.sampleRate), param.sampleRate, 24));
-    const auto inputFile = readWav (scratch.file ("in.wav"));
+    // Every format holds the 24-bit test signal exactly, so the WAV copy is the reference.
+    const auto signal = testSignal (param.channels, length, param.sampleRate);
+    ASSERT_TRUE (writeWav (scratch.file (param.inputName), signal, param.sampleRate, 24));
+    ASSERT_TRUE (writeWav (scratch.file ("reference.wav"), signal, param.sampleRate, 24));
+    const auto inputFile = readWav (scratch.file ("reference.wav"));
     ASSERT_TRUE (inputFile);
     const auto& input = inputFile->samples;
     scratch.file ("bypass.xml").replaceWithText ("<PARAMETERS><PARAM id=\"bypass\" value=\"1\"/></PARAMETERS>");
@@ -175,7 +179,7 @@ TEST_P (RenderBypassed, GivesBackTheInputInPlace)
         args.add ("--keep-latency");
     if (param.floatOutput)
         args.add ("--float");
-    args.addArray (juce::StringArray { "in.wav", "out.wav" });
+    args.addArray (juce::StringArray { param.inputName, "out.wav" });
     const auto result = render (scratch, args);
     ASSERT_EQ (result.exitCode, 0) << result.text;
 
@@ -206,15 +210,46 @@ TEST_P (RenderBypassed, GivesBackTheInputInPlace)
 }
 
 const BypassCase bypassCases[] = {
-    { "StereoDefaultBlock", 2, 48000.0, { "--bypass" }, false, false },
-    { "MonoOddBlock", 1, 44100.0, { "--bypass", "--block", "100" }, false, false },
-    { "StereoSingleSampleBlocks", 2, 22050.0, { "--bypass", "--block=1" }, false, true },
-    { "StereoKeepLatency", 2, 96000.0, { "--bypass", "--block", "333" }, true, false },
-    { "BypassFromPreset", 2, 48000.0, { "--preset", "bypass.xml", "--drive", "90" }, false, true },
+    { "StereoDefaultBlock", "in.wav", 2, 48000.0, { "--bypass" }, false, false },
+    { "MonoOddBlock", "in.wav", 1, 44100.0, { "--bypass", "--block", "100" }, false, false },
+    { "StereoSingleSampleBlocks", "in.wav", 2, 22050.0, { "--bypass", "--block=1" }, false, true },
+    { "StereoKeepLatency", "in.wav", 2, 96000.0, { "--bypass", "--block", "333" }, true, false },
+    { "BypassFromPreset", "in.wav", 2, 48000.0, { "--preset", "bypass.xml", "--drive", "90" }, false, true },
+    { "AiffInput", "in.aiff", 2, 44100.0, { "--bypass" }, false, false },
+    { "FlacInput", "in.flac", 1, 48000.0, { "--bypass" }, false, true },
 };
 
 INSTANTIATE_TEST_SUITE_P (Layouts, RenderBypassed, ::testing::ValuesIn (bypassCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A preset sets the parameters as the options do, and options given beside it win.
+TEST (RenderPreset, SetsParametersAndOptionsOverrideIt)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeWav (scratch.file ("in.wav"), testSignal (2, 9600, 48000.0), 48000.0, 32));
+    scratch.file ("hot.xml").replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              "<Parameters presetName=\"Hot\">\n"
+                                              "  <PARAM id=\"drive\" value=\"90.0\"/>\n"
+                                              "  <PARAM id=\"character\" value=\"1.0\"/>\n"
+                                              "</Parameters>\n");
+
+    const auto renderTo = [&] (const juce::String& name, juce::StringArray args)
+    {
+        args.addArray (juce::StringArray { "--float", "in.wav", name });
+        const auto result = render (scratch, args);
+        EXPECT_EQ (result.exitCode, 0) << result.text;
+        return bytesOf (scratch.file (name));
+    };
+
+    const auto fromPreset = renderTo ("preset.wav", { "--preset", "hot.xml" });
+    const auto fromOptions = renderTo ("options.wav", { "--drive", "90", "--character", "vintage" });
+    const auto defaults = renderTo ("defaults.wav", {});
+    const auto overridden = renderTo ("overridden.wav", { "--preset", "hot.xml", "--drive", "35", "--character", "modern" });
+
+    EXPECT_EQ (fromPreset, fromOptions);
+    EXPECT_NE (fromPreset, defaults) << "the preset changed nothing";
+    EXPECT_EQ (overridden, defaults);
+}
 
 TEST (RenderClipping, IsReportedForIntegerOutputOnly)
 {

@@ -77,14 +77,22 @@ inline std::optional<WavData> readWav (const juce::File& file)
     return data;
 }
 
-/** Writes a WAV file; 32 bits means float samples. */
+/** Writes a WAV, AIFF or FLAC file, chosen by the file's extension; 32-bit WAV means floats. */
 inline bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bits)
 {
+    std::unique_ptr<juce::AudioFormat> format;
+    if (file.hasFileExtension ("aif;aiff"))
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else if (file.hasFileExtension ("flac"))
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream> (file);
     if (! stream->openedOk())
         return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
         stream.get(), sampleRate, (unsigned int) samples.getNumChannels(), bits, {}, 0));
     if (writer == nullptr)
         return false;
