@@ -39,9 +39,6 @@ public:
     /** Installs a loaded document as the whole state, keeping the window scale, and names the program. */
     void applyPresetTree (juce::ValueTree tree, const juce::String& name);
 
-    /** The parameter tree this manager loads into. */
-    juce::AudioProcessorValueTreeState& getState() noexcept { return apvts; }
-
     /** The program list; entry 0 is the factory "Init" once the list has been built. */
     std::vector<Entry> entries;
 
