@@ -34,7 +34,7 @@ std::vector<float> material (int length, double rate, unsigned seed)
 
 void reportRealTime (benchmark::State& state)
 {
-    state.counters["realtime_x"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockLength / hostRate,
+    state.counters["realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockLength / hostRate,
                                                        benchmark::Counter::kIsRate);
 }
 

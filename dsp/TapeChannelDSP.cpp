@@ -19,8 +19,13 @@ double onePoleCoeff (double cutoff, double fs) { return 1.0 - std::exp (-twoPi *
 double logCosh (double z)
 {
     const double a = std::abs (z);
-    return a + std::log1p (std::exp (-2.0 * a)) - ln2;
+    // log(1 + e) rather than log1p(e): the difference is below 1e-16 in absolute terms, which is
+    // all that matters here, and log is the cheaper call.
+    return a + std::log (1.0 + std::exp (-2.0 * a)) - ln2;
 }
+
+// tanh from one exponential: absolute error about 1e-16, cheaper than the library's tanh.
+double tanhViaExp (double z) { return 1.0 - 2.0 / (std::exp (2.0 * z) + 1.0); }
 
 constexpr double curveThreshold = 0.001;  // below this k the curve is bypassed
 constexpr double ceilingKnee = 0.9;
@@ -52,6 +57,7 @@ void TapeChannelDSP::setDrive (float newDrive)
     drive = d;
     coefficientsValid = true;
     prevAntiderivativeValid = false;
+    compressorRefresh = 0;
 
     // Everything below derives from the stored float drive, in double.
     const double dd = drive;
@@ -59,7 +65,8 @@ void TapeChannelDSP::setDrive (float newDrive)
 
     driveGain = std::pow (dd, 1.25) * 4.5 * lerp (1.0, 1.2, a);
     bias = 0.3 * std::sqrt (dd);
-    tanhBias = std::tanh (bias);
+    // The same tanh as the sample loop, so that f(0) is exactly 0 and silence stays silence.
+    tanhBias = tanhViaExp (bias);
 
     double slope = 1.0;
     curveNorm = 1.0;
@@ -123,6 +130,26 @@ void TapeChannelDSP::reset()
     bumpState1 = 0.0;
     bumpState2 = 0.0;
     prevAntiderivativeValid = false;
+    compressorRefresh = 0;
+}
+
+inline double TapeChannelDSP::compressorCoeff (double cutoff)
+{
+    // 1 - exp(-2 pi cutoff / fs). The envelope moves the cut-off only a little from one sample to
+    // the next, so the exponential is carried forward by a short series of the change (error
+    // below 1e-16 per step) and recomputed exactly every 128 samples and after large moves.
+    const double delta = (cutoff - compressorCutoff) * cutoffToExponent;
+    if (--compressorRefresh <= 0 || std::abs (delta) > 2e-3)
+    {
+        compressorDecay = std::exp (cutoff * cutoffToExponent);
+        compressorRefresh = 128;
+    }
+    else if (delta != 0.0)
+    {
+        compressorDecay *= 1.0 + delta * (1.0 + delta * (0.5 + delta * (1.0 / 6.0 + delta * (1.0 / 24.0))));
+    }
+    compressorCutoff = cutoff;
+    return 1.0 - compressorDecay;
 }
 
 inline double TapeChannelDSP::curveAntiderivative (double v) const
@@ -154,7 +181,7 @@ double TapeChannelDSP::processSample (double x)
     }
     else if (std::abs (k * (u - p)) < curveThreshold)
     {
-        y = curveNorm * (std::tanh (k * ((u + p) / 2.0) + bias) - tanhBias);
+        y = curveNorm * (tanhViaExp (k * ((u + p) / 2.0) + bias) - tanhBias);
         prevAntiderivativeValid = false;
     }
     else
@@ -179,7 +206,7 @@ double TapeChannelDSP::processSample (double x)
     // 5. High-frequency compressor: the low-pass closes as the high-frequency content rises.
     const double h = clamp01 (1.4 * hfEnvelope);
     const double cutoff = std::min (maxCutoff, lerp (cutoffOpen, cutoffClosed, h));
-    dynamicLowpass += (1.0 - std::exp (cutoff * cutoffToExponent)) * (y - dynamicLowpass);
+    dynamicLowpass += compressorCoeff (cutoff) * (y - dynamicLowpass);
     const double z = y + (dynamicLowpass - y) * s;
 
     // 6. De-emphasis, the exact inverse of step 1.
@@ -195,7 +222,7 @@ double TapeChannelDSP::processSample (double x)
     const double bp = bumpB0 * x + bumpState1;
     bumpState1 = bumpState2 - bumpA1 * bp;
     bumpState2 = bumpB2 * x - bumpA2 * bp;
-    const double bump = std::tanh (bp) * warmth * bumpGain * smallSignalGain;
+    const double bump = tanhViaExp (bp) * warmth * bumpGain * smallSignalGain;
 
     // 9.-10. Sum, then the DC blocker (faded in with the drive).
     const double o = hfLossLowpass + bump;

@@ -98,6 +98,7 @@ public:
 private:
     void designHeadBump();
     double curveAntiderivative (double v) const;
+    double compressorCoeff (double cutoff);
 
     // Smoothstep of drive / 0.04: fades the saturation, the compressor and the DC blocker in
     // over the first 4 % of the drive. Kept with the drive coefficients.
@@ -111,4 +112,9 @@ private:
     // sample evaluates it only once; invalid after any change of the curve or a reset.
     double prevAntiderivative = 0.0;
     bool prevAntiderivativeValid = false;
+    // exp(-2 pi cutoff / fs) of the compressor at compressorCutoff, and samples until it is
+    // next recomputed exactly (0 forces a recomputation).
+    double compressorDecay = 1.0;
+    double compressorCutoff = 0.0;
+    int compressorRefresh = 0;
 };
