@@ -1,52 +1,64 @@
 #include "PluginProcessor.h"
 
-#include <algorithm>
 #include <cmath>
 
-// Stage seams of the tape engine. Until the modulated line and the loudness match land, the wow
-// stage is a plain delay of its centre, wowBaseDelay, and auto gain stays at 0 dB, so the frame's
-// latency, bypass and level behaviour are already complete.
+// Stage seams of the tape engine: thin delegations to the wow-and-flutter line and the loudness
+// match in dsp/, which own their buffers and state.
+
+//==============================================================================
+void CarvelloAudioProcessor::sanitiseEngineInput (float* const* channels, int numChannels, int numSamples)
+{
+    // One NaN or infinity from the host would otherwise live on in every recursive state of the
+    // engine (filters, meters, the wow ring) and silence it for good; the dry path keeps the
+    // input as it came.
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (channels[ch][i]))
+                channels[ch][i] = 0.0f;
+}
 
 //==============================================================================
 void CarvelloAudioProcessor::prepareWowFlutter (double sampleRate)
 {
-    wowSampleRate = sampleRate;
-    // Room for the centre delay plus the widest swing and the interpolation taps.
-    wowBufferSize = juce::nextPowerOfTwo ((int) std::ceil (0.01 * sampleRate) + 64);
-    wowBufferMask = wowBufferSize - 1;
-    wowBuffers.assign ((size_t) numEngineChannels, std::vector<float> ((size_t) wowBufferSize, 0.0f));
-    wowBaseDelay = (int) std::ceil (0.005 * sampleRate) + 16;
-    resetWowFlutter();
+    wowLine.prepare (sampleRate, numEngineChannels);
+    wowBaseDelay = wowLine.wowBaseDelay;
 }
 
-void CarvelloAudioProcessor::resetWowFlutter()
+void CarvelloAudioProcessor::resetWowFlutter() { wowLine.reset(); }
+
+void CarvelloAudioProcessor::updateWowFlutterTargets (float wowFlutter, float character)
 {
-    for (auto& ring : wowBuffers)
-        std::fill (ring.begin(), ring.end(), 0.0f);
-    wowWritePos = 0;
+    wowLine.updateTargets (wowFlutter, character);
 }
-
-void CarvelloAudioProcessor::updateWowFlutterTargets (float, float) {}
 
 void CarvelloAudioProcessor::processWowFlutter (float* const* channels, int numChannels, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const int readPos = (wowWritePos - wowBaseDelay) & wowBufferMask;
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto& ring = wowBuffers[(size_t) ch];
-            ring[(size_t) wowWritePos] = channels[ch][i];
-            channels[ch][i] = ring[(size_t) readPos];
-        }
-        wowWritePos = (wowWritePos + 1) & wowBufferMask;
-    }
+    wowLine.process (channels, numChannels, numSamples);
 }
 
 //==============================================================================
-void CarvelloAudioProcessor::prepareLoudness (double, int) {}
-void CarvelloAudioProcessor::resetLoudness() {}
-void CarvelloAudioProcessor::captureAlignedInput (const float* const*, int, int) {}
-void CarvelloAudioProcessor::accumulateLoudness (int, const float* const*, int) {}
-void CarvelloAudioProcessor::estimateAutoGain() {}
-void CarvelloAudioProcessor::updateAutoGain (int) {}
+void CarvelloAudioProcessor::prepareLoudness (double sampleRate, int delayLength)
+{
+    loudness.prepare (sampleRate, numEngineChannels, delayLength, maxSubBlock);
+    autoGainDb = loudness.autoGainDb;
+}
+
+void CarvelloAudioProcessor::resetLoudness() { loudness.reset(); }
+
+void CarvelloAudioProcessor::captureAlignedInput (const float* const* input, int numChannels, int numSamples)
+{
+    loudness.captureAlignedInput (input, numChannels, numSamples);
+}
+
+void CarvelloAudioProcessor::accumulateLoudness (int sampleIndex, const float* const* processed, int numChannels)
+{
+    loudness.accumulate (sampleIndex, processed, numChannels);
+}
+
+void CarvelloAudioProcessor::estimateAutoGain() { loudness.estimate(); }
+
+void CarvelloAudioProcessor::updateAutoGain (int numSamples)
+{
+    loudness.update (numSamples);
+    autoGainDb = loudness.autoGainDb;
+}

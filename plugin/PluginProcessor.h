@@ -3,7 +3,9 @@
 #include "ParamIDs.h"
 #include "PresetManager.h"
 #include "StateDocument.h"
+#include "LoudnessMatch.h"
 #include "TapeChannelDSP.h"
+#include "WowFlutterLine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -110,12 +112,13 @@ private:
     void accumulateLoudness (int sampleIndex, const float* const* processed, int numChannels);
     void estimateAutoGain();
     void updateAutoGain (int numSamples);
+    /** Non-finite samples entering the engine path become silence. */
+    void sanitiseEngineInput (float* const* channels, int numChannels, int numSamples);
 
-    double wowSampleRate = 44100.0;
-    std::vector<std::vector<float>> wowBuffers;
-    int wowBufferSize = 4096;
-    int wowBufferMask = 4095;
-    int wowWritePos = 0;
+    /** Tape speed instability: the modulated delay line of every engine channel. */
+    WowFlutterLine wowLine;
+    /** Loudness meters and the auto-gain correction. */
+    LoudnessMatch loudness;
     /** Centre delay of the wow-and-flutter line, in host samples. */
     int wowBaseDelay = 256;
     /** Smoothed loudness correction, in dB; the level while AUTO GAIN is on. */

@@ -256,6 +256,7 @@ void CarvelloAudioProcessor::performControlUpdate (const EngineTargets& targets)
 
 void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numChannels, int numSamples)
 {
+    sanitiseEngineInput (channels, numChannels, numSamples);
     captureAlignedInput (channels, numChannels, numSamples);
     processWowFlutter (channels, numChannels, numSamples);
 
