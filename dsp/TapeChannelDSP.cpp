@@ -186,9 +186,11 @@ double TapeChannelDSP::processSample (double x)
     }
     else
     {
+        // The reciprocal first, so that the division overlaps the antiderivative's exp and log.
+        const double inverseStep = 1.0 / (u - p);
         const double fu = curveAntiderivative (u);
         const double fp = prevAntiderivativeValid ? prevAntiderivative : curveAntiderivative (p);
-        y = (fu - fp) / (u - p);
+        y = (fu - fp) * inverseStep;
         prevAntiderivative = fu;
         prevAntiderivativeValid = true;
     }

@@ -155,13 +155,24 @@ void WowFlutterLine::process (float* const* channels, int numChannels, int numSa
             kernel[static_cast<size_t> (t)] = lo[static_cast<size_t> (t)] + (hi[static_cast<size_t> (t)] - lo[static_cast<size_t> (t)]) * q;
 
         const int first = i0 - centreTap;
+        const bool contiguous = first >= 0 && first + numTaps <= wowBufferSize;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* ring = wowBuffers[static_cast<size_t> (ch)].data();
             ring[wowWritePos] = channels[ch][i];
             double sum = 0.0;
-            for (int t = 0; t < numTaps; ++t)
-                sum += ring[(first + t) & wowBufferMask] * kernel[static_cast<size_t> (t)];
+            if (contiguous)
+            {
+                // Most reads do not wrap: no index masking needed.
+                const float* taps = ring + first;
+                for (int t = 0; t < numTaps; ++t)
+                    sum += taps[t] * kernel[static_cast<size_t> (t)];
+            }
+            else
+            {
+                for (int t = 0; t < numTaps; ++t)
+                    sum += ring[(first + t) & wowBufferMask] * kernel[static_cast<size_t> (t)];
+            }
             channels[ch][i] = static_cast<float> (sum);
         }
 

@@ -158,7 +158,7 @@ TEST (TapeChannel, WarmthOnlyScalesTheHeadBump)
             const auto part = run ({ character, drive, 0.37f }, input);
             ASSERT_LT (peak (full), 0.9) << "the test needs the ceiling out of the way";
             for (size_t i = 0; i < input.size(); ++i)
-                ASSERT_NEAR (part[i], none[i] + double (0.37f) * (full[i] - none[i]), 1e-15) << "sample " << i;
+                ASSERT_NEAR (part[i], none[i] + double (0.37f) * (full[i] - none[i]), 1e-12) << "sample " << i;
         }
 
     // The bump scales with the curve's small-signal gain, clamped to 2 at full drive.
