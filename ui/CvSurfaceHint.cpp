@@ -66,8 +66,8 @@ void Surface::drawStatusLine (juce::Graphics& g) const
     }
 
     const auto area = layout::hint;
-    auto cw = caption.isEmpty() ? 0.0f : captionFont.getStringWidthFloat (caption);
-    auto ew = explanationFont.getStringWidthFloat (explanation);
+    auto cw = caption.isEmpty() ? 0.0f : brindle::context::stringWidth (captionFont, caption);
+    auto ew = brindle::context::stringWidth (explanationFont, explanation);
     const auto available = area.getWidth() - 28.0f;
     auto total = gap + cw + ew;
 

@@ -164,7 +164,7 @@ TEST_F (FilePanelTest, OddInputNeverHandsOverAFolderOrARelativePath)
     const juce::String odd[] = {
         "\\", "//", "/..", "~/../..", "~~", "a\tb", "...", "..x", ".xml", "*", "?", "%s%n", "/dev",
         "./././", "'", "\"/\"", "Local.xml/", juce::String::repeatedString ("long", 2000),
-        juce::String (juce::CharPointer_UTF8 ("\xc3\x9cn\xc3\xafc\xc3\xb8d\xc3\xa9")),
+        juce::String (juce::CharPointer_UTF8 ("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9")),
     };
 
     for (const bool saveMode : { false, true })
@@ -182,7 +182,9 @@ TEST_F (FilePanelTest, OddInputNeverHandsOverAFolderOrARelativePath)
             EXPECT_TRUE (juce::File::isAbsolutePath (committed[0].getFullPathName()));
             EXPECT_FALSE (committed[0].isDirectory());
             if (! saveMode)
+            {
                 EXPECT_TRUE (committed[0].existsAsFile());
+            }
         }
     }
 }

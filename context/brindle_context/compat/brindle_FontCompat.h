@@ -22,4 +22,14 @@ inline juce::Font defaultFont (float height)
     return juce::Font (height);
    #endif
 }
+
+/** The width of a single line of text in a font, in the font's units. */
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+   #if JUCE_MAJOR_VERSION >= 8
+    return juce::GlyphArrangement::getStringWidth (font, text);
+   #else
+    return font.getStringWidthFloat (text);
+   #endif
+}
 } // namespace brindle::context
