@@ -48,8 +48,12 @@ TEST_F (EditorScale, WindowSizeKeysAndTransformFollowTheStoredScale)
         EXPECT_TRUE (surface().getTransform() == expected);
 
         for (auto* key : SurfaceTestAccess::keys (surface()))
+        {
             if (key->name.startsWith ("size"))
+            {
                 EXPECT_EQ (key->latched, c.latchedKey != nullptr && key->name == c.latchedKey) << key->name;
+            }
+        }
         editor.reset();
     }
 }
