@@ -24,8 +24,19 @@ double logCosh (double z)
     return a + std::log (1.0 + std::exp (-2.0 * a)) - ln2;
 }
 
-// tanh from one exponential: absolute error about 1e-16, cheaper than the library's tanh.
-double tanhViaExp (double z) { return 1.0 - 2.0 / (std::exp (2.0 * z) + 1.0); }
+// tanh without the library call: for small arguments its odd Taylor series (the first term
+// left out is below 2e-17 relative for |z| < 0.1), otherwise from one exponential (absolute
+// error about 1e-16).
+double fastTanh (double z)
+{
+    if (std::abs (z) < 0.1)
+    {
+        const double z2 = z * z;
+        return z * (1.0 + z2 * (-1.0 / 3.0 + z2 * (2.0 / 15.0 + z2 * (-17.0 / 315.0 + z2 * (62.0 / 2835.0
+                   + z2 * (-1382.0 / 155925.0 + z2 * (21844.0 / 6081075.0)))))));
+    }
+    return 1.0 - 2.0 / (std::exp (2.0 * z) + 1.0);
+}
 
 constexpr double curveThreshold = 0.001;  // below this k the curve is bypassed
 constexpr double ceilingKnee = 0.9;
@@ -66,7 +77,7 @@ void TapeChannelDSP::setDrive (float newDrive)
     driveGain = std::pow (dd, 1.25) * 4.5 * lerp (1.0, 1.2, a);
     bias = 0.3 * std::sqrt (dd);
     // The same tanh as the sample loop, so that f(0) is exactly 0 and silence stays silence.
-    tanhBias = tanhViaExp (bias);
+    tanhBias = fastTanh (bias);
 
     double slope = 1.0;
     curveNorm = 1.0;
@@ -181,7 +192,7 @@ double TapeChannelDSP::processSample (double x)
     }
     else if (std::abs (k * (u - p)) < curveThreshold)
     {
-        y = curveNorm * (tanhViaExp (k * ((u + p) / 2.0) + bias) - tanhBias);
+        y = curveNorm * (fastTanh (k * ((u + p) / 2.0) + bias) - tanhBias);
         prevAntiderivativeValid = false;
     }
     else
@@ -224,7 +235,7 @@ double TapeChannelDSP::processSample (double x)
     const double bp = bumpB0 * x + bumpState1;
     bumpState1 = bumpState2 - bumpA1 * bp;
     bumpState2 = bumpB2 * x - bumpA2 * bp;
-    const double bump = tanhViaExp (bp) * warmth * bumpGain * smallSignalGain;
+    const double bump = fastTanh (bp) * warmth * bumpGain * smallSignalGain;
 
     // 9.-10. Sum, then the DC blocker (faded in with the drive).
     const double o = hfLossLowpass + bump;
