@@ -2,9 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
 // Whole processBlock, stereo at 48 kHz in 512-sample blocks. The "realtime" counter is seconds of
 // audio per second of CPU: 20 means one core runs twenty instances in real time.
 
@@ -12,32 +9,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-// The processor creates its preset folder below HOME, so the bench gets a HOME of its own; the
-// parameter tree also needs a message manager.
-class BenchEnvironment
-{
-public:
-    BenchEnvironment()
-    {
-        std::string pattern = "/tmp/carvello-bench-home-XXXXXX";
-        if (const char* dir = ::mkdtemp (pattern.data()))
-        {
-            home = dir;
-            ::setenv ("HOME", dir, 1);
-        }
-    }
-
-    ~BenchEnvironment()
-    {
-        if (! home.empty())
-            juce::File (home).deleteRecursively();
-    }
-
-private:
-    std::string home;
-    juce::ScopedJuceInitialiser_GUI juceInit;
-};
 
 void setParameter (CarvelloAudioProcessor& processor, const char* id, float plainValue)
 {
@@ -47,8 +18,6 @@ void setParameter (CarvelloAudioProcessor& processor, const char* id, float plai
 
 void processBlockBench (benchmark::State& state, bool heaviest)
 {
-    static BenchEnvironment environment;
-
     CarvelloAudioProcessor processor;
     if (heaviest)
     {

@@ -3,5 +3,5 @@ file(GLOB CARVELLO_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.c
 if(CARVELLO_BENCH_SOURCES)
     add_executable(carvello_bench ${CARVELLO_BENCH_SOURCES})
     carvello_link_shared_code(carvello_bench)
-    target_link_libraries(carvello_bench PRIVATE benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(carvello_bench PRIVATE benchmark::benchmark)
 endif()

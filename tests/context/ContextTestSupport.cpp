@@ -1,11 +1,27 @@
 #include "ContextTestSupport.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
-namespace juce
-{
 // The framework's own "deliver the next message" step; tests have no modal loop to call.
+// JUCE 8 moved it into its detail namespace.
+ #if JUCE_MAJOR_VERSION >= 8
+namespace juce::detail
+{
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
+namespace contexttest
+{
+using juce::detail::dispatchNextMessageOnSystemQueue;
+}
+ #else
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+namespace contexttest
+{
+using juce::dispatchNextMessageOnSystemQueue;
+}
+ #endif
 #endif
 
 namespace contexttest
@@ -13,7 +29,7 @@ namespace contexttest
 void pumpMessages()
 {
    #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i) {}
+    for (int i = 0; i < 10000 && dispatchNextMessageOnSystemQueue (true); ++i) {}
    #else
     FAIL() << "no way to deliver posted messages on this platform";
    #endif
