@@ -8,14 +8,14 @@
 
 namespace cv::ui
 {
-Key::Key (const Spec& spec, std::function<void()> action)
-    : name (spec.name),
-      partRect (spec.partRect),
-      legendRect (spec.legendRect),
-      legend (spec.legend),
-      fontSize (spec.fontSize),
-      tracking (spec.tracking),
-      latching (spec.latching),
+Key::Key (const Spec& keySpec, std::function<void()> action)
+    : name (keySpec.name),
+      partRect (keySpec.partRect),
+      legendRect (keySpec.legendRect),
+      legend (keySpec.legend),
+      fontSize (keySpec.fontSize),
+      tracking (keySpec.tracking),
+      latching (keySpec.latching),
       onClick (std::move (action))
 {
     setOpaque (true);

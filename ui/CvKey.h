@@ -44,8 +44,8 @@ public:
         bool movedDown;
     };
 
-    /** A key from its spec and its action, neither latched, pressed nor dimmed. */
-    Key (const Spec& spec, std::function<void()> action);
+    /** A key from its description and its action, neither latched, pressed nor dimmed. */
+    Key (const Spec& keySpec, std::function<void()> action);
     /** Destroys the key. */
     ~Key() override;
 

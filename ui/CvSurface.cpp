@@ -81,14 +81,14 @@ Surface::~Surface()
     juce::ImageCache::releaseUnusedImages();
 }
 
-void Surface::addKey (std::unique_ptr<Key>& slot, Key::Spec spec, const juce::String& hint,
+void Surface::addKey (std::unique_ptr<Key>& slot, Key::Spec keySpec, const juce::String& hint,
                       std::function<void()> action, juce::Rectangle<float> extra)
 {
-    auto bounds = spec.partRect;
+    auto bounds = keySpec.partRect;
     if (extra.getWidth() > 0.0f && extra.getHeight() > 0.0f)
-        bounds = spec.partRect.isEmpty() ? extra : spec.partRect.getUnion (extra);
+        bounds = keySpec.partRect.isEmpty() ? extra : keySpec.partRect.getUnion (extra);
 
-    slot = std::make_unique<Key> (std::move (spec), std::move (action));
+    slot = std::make_unique<Key> (std::move (keySpec), std::move (action));
     slot->setOpaque (true);
     slot->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     slot->hint = hint;

@@ -13,11 +13,11 @@ Key::Spec saveSpec() { return { "save", layout::partKeySave, layout::save, "SAVE
 // A key on a stand-in surface, counting its actions and press notifications.
 struct KeyOnSurface
 {
-    explicit KeyOnSurface (const Key::Spec& spec, bool vintage = false)
-        : surface (vintage), key (spec, [this] { ++clicks; })
+    explicit KeyOnSurface (const Key::Spec& keySpec, bool vintage = false)
+        : surface (vintage), key (keySpec, [this] { ++clicks; })
     {
         key.pressChanged = [this] { ++pressNotes; };
-        surface.place (key, spec.partRect);
+        surface.place (key, keySpec.partRect);
     }
 
     void press() { key.mouseDown (mouseEvent (key, { 5, 5 }, { 5, 5 }, leftButton)); }
@@ -96,13 +96,13 @@ TEST (Key, FaceAndLegendFollowTheFlags)
 
     for (const auto& c : cases)
     {
-        auto spec = c.latching ? autogainSpec() : saveSpec();
-        Key key (spec, {});
+        auto keySpec = c.latching ? autogainSpec() : saveSpec();
+        Key key (keySpec, {});
         key.latched = c.latched;
         key.pressed = c.pressed;
         key.dimmed = c.dimmed;
         const auto style = key.legendStyle();
-        const auto where = juce::String (spec.name) + " latched " + juce::String ((int) c.latched) + " pressed "
+        const auto where = juce::String (keySpec.name) + " latched " + juce::String ((int) c.latched) + " pressed "
                          + juce::String ((int) c.pressed) + " dimmed " + juce::String ((int) c.dimmed);
 
         EXPECT_EQ (key.faceState(), c.face) << where;

@@ -83,9 +83,9 @@ def relief(H, light=LIGHT, shine=40.0):
     diff = np.clip((n * light).sum(-1), 0, None) / light[2]
     half = light + np.array([0, 0, 1], F32)
     half /= np.linalg.norm(half)
-    spec = np.clip((n * half).sum(-1), 0, 1) ** shine
+    gloss = np.clip((n * half).sum(-1), 0, 1) ** shine
     flat = float(half[2]) ** shine
-    return diff.astype(F32), np.clip(spec - flat, 0, None).astype(F32)
+    return diff.astype(F32), np.clip(gloss - flat, 0, None).astype(F32)
 
 
 def scratch_mask(shape, rng, count, length, width=1, alpha=(0.3, 1.0), ss=2, bend_sd=0.35):

@@ -42,7 +42,7 @@ def key(name, state, vintage):
     bev = 7.0 if min(w, h) > 110 else 5.0
     Z = 7.0 * smoothstep(0.5, -bev, d)
     Z -= 1.2 * (1 - ((X - cx) / (b[2] - cx)) ** 2 * 0.5 - ((Y - cy) / (b[3] - cy)) ** 2 * 0.5) * smoothstep(-bev, -bev * 2, d)
-    diff, spec = relief(Z, shine=30.0 if not vintage else 60.0)
+    diff, gloss = relief(Z, shine=30.0 if not vintage else 60.0)
 
     if vintage:
         base = rgb("#2e2017")
@@ -58,7 +58,7 @@ def key(name, state, vintage):
     inner = smoothstep(-bev, -1.6 * bev, d)
     band = np.exp(-((fy - 0.2) / 0.13) ** 2) * inner * (0.035 if not vintage else 0.06) * (0.6 if down else 1.0)
     col += band[..., None]
-    col += (0.22 if not vintage else 0.38) * spec[..., None] * (0.7 if down else 1.0)
+    col += (0.22 if not vintage else 0.38) * gloss[..., None] * (0.7 if down else 1.0)
     # top edge catches the light a little more
     rim = np.exp(-((d + 1.5) / 1.3) ** 2) * smoothstep(cy, b[1], Y)
     col += (0.05 * rim)[..., None]
@@ -128,10 +128,10 @@ def ring(lit, vintage):
     X, Y, d, lens_t, r, r0, r1 = _ring_geometry(w, h)
     seg = cover(d, 1.0)
     Z = 3.0 * np.sqrt(lens_t)
-    diff, spec = relief(Z, shine=50.0)
+    diff, gloss = relief(Z, shine=50.0)
     if not lit:
         base = rgb("#17160f") if not vintage else rgb("#21180f")
-        col = base[None, None, :] * (0.5 + 0.5 * diff)[..., None] + 0.22 * spec[..., None]
+        col = base[None, None, :] * (0.5 + 0.5 * diff)[..., None] + 0.22 * gloss[..., None]
         # faint frosting at the lens edges
         col += (0.03 * np.exp(-((d + 2) / 2) ** 2))[..., None]
         return col, seg
@@ -139,7 +139,7 @@ def ring(lit, vintage):
     edge = YELLOW if not vintage else rgb("#f3d56c")
     t = np.clip(lens_t, 0, 1) ** 0.6
     col = edge[None, None, :] * (1 - t[..., None]) + core[None, None, :] * t[..., None]
-    col = col + 0.2 * spec[..., None]
+    col = col + 0.2 * gloss[..., None]
     g = 0.55 * blur(seg, 4.0) + 0.30 * blur(seg, 12.0)
     g *= 0.85 if vintage else 1.0
     alpha = np.maximum(seg, np.clip(g, 0, 1))

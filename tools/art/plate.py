@@ -192,14 +192,14 @@ def render(vintage):
     lum *= 1 + band * (1 + 4.0 * brush)
 
     Zs = blur(Z, 0.8)
-    diff, spec = relief(Zs, shine=24.0)
+    diff, gloss = relief(Zs, shine=24.0)
     col = base[None, None, :] * (lum * dark * (0.35 + 0.65 * diff))[..., None]
     sheen = rgb("#9a9a98") if not vintage else rgb("#b8a688")
-    col += sheen[None, None, :] * (0.35 * spec * dark)[..., None]
+    col += sheen[None, None, :] * (0.35 * gloss * dark)[..., None]
 
     # screw heads are bare metal
     scr = rgb("#6a6a6c") if not vintage else rgb("#8a7a5e")
-    scol = scr[None, None, :] * (0.3 + 0.75 * diff)[..., None] + 0.5 * spec[..., None]
+    scol = scr[None, None, :] * (0.3 + 0.75 * diff)[..., None] + 0.5 * gloss[..., None]
     col = col * (1 - screw_cov[..., None]) + scol * screw_cov[..., None]
 
     # silk-screen ink
