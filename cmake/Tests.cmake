@@ -41,3 +41,12 @@ if(XVFB_RUN)
                 $<TARGET_FILE:Carvello_Standalone> ${CARVELLO_TEST_OUTPUT}/standalone)
     set_tests_properties(StandaloneWindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# A menu choice that arrives after its editor closed must touch no freed memory.
+find_program(VALGRIND valgrind)
+if(VALGRIND)
+    add_test(NAME DeferredMenuChoiceUnderMemcheck
+        COMMAND ${VALGRIND} --error-exitcode=9 --show-mismatched-frees=no
+                $<TARGET_FILE:carvello_tests> --gtest_filter=Menus.DeferredChoice*:Menus.Dismissed*)
+    set_tests_properties(DeferredMenuChoiceUnderMemcheck PROPERTIES TIMEOUT 300)
+endif()

@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth xdotool imagemagick
+    lilv-utils xvfb xauth xdotool imagemagick valgrind
 )
 
 missing=()
