@@ -69,7 +69,7 @@ TEST_F (ProgramFiles, SaveRefusesTheReservedNameAndStaysOpen)
 
 TEST_F (ProgramFiles, LoadAppliesAFileFromAnywhereAndNamesTheProgramAfterIt)
 {
-    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("load-from-anywhere");
     outside.createDirectory();
     const auto file = outside.getChildFile ("Tape Echo.xml");
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS presetName=\"Other\">"
@@ -92,6 +92,7 @@ TEST_F (ProgramFiles, LoadAppliesAFileFromAnywhereAndNamesTheProgramAfterIt)
     // Not in the list: stepping goes on as from "Init".
     Mouse::click (key ("next"));
     EXPECT_EQ (SurfaceTestAccess::slot (surface()).programName, "Alpha");
+    outside.deleteRecursively();
 }
 
 TEST_F (ProgramFiles, LoadingATextFileChangesNothing)
@@ -107,4 +108,5 @@ TEST_F (ProgramFiles, LoadingATextFileChangesNothing)
     EXPECT_EQ (surface().fileOverlay.getMessage(), "Could not read this preset.");
     EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 44.0f);
     EXPECT_EQ (SurfaceTestAccess::slot (surface()).programName, "Init");
+    file.deleteFile();
 }
