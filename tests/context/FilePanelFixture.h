@@ -1,34 +1,26 @@
 #pragma once
 
-#include "ContextTestSupport.h"
+#include "PanelHostFixture.h"
 
 #include <stdexcept>
-
-#include <CvLookAndFeel.h>
 
 namespace contexttest
 {
 /** A file panel opened the way the surface opens it: over a 1200 x 800 surface inside an
     editor that carries the plug-in's look-and-feel, on a fixture folder, with a callback that
     records every file it is given and answers with `answer`. */
-class FilePanelTest : public ::testing::Test
+class FilePanelTest : public PanelHostTest
 {
 protected:
     void SetUp() override
     {
-        window = makeHeadlessWindow();
-        editor = window != nullptr ? window.get() : &plainEditor;
-        editor->setSize (1200, 800);
-        editor->setLookAndFeel (&lookAndFeel);
-        surface.setSize (1200, 800);
-        editor->addAndMakeVisible (surface);
+        PanelHostTest::SetUp();
         root = makeFixtureFolder (::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     void TearDown() override
     {
-        editor->removeAllChildren();
-        editor->setLookAndFeel (nullptr);
+        PanelHostTest::TearDown();
         root.deleteRecursively();
     }
 
@@ -116,11 +108,6 @@ protected:
         pumpMessages();
     }
 
-    cv::ui::CvLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::Component> window;
-    juce::Component plainEditor;
-    juce::Component* editor = nullptr;
-    juce::Component surface;
     brindle::context::FileOverlay panel;
     juce::File root;
     juce::Array<juce::File> committed;

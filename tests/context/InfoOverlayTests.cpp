@@ -1,36 +1,18 @@
 // The information panel: where it sits over the surface, and how it closes.
-#include "ContextTestSupport.h"
-
-#include <CvLookAndFeel.h>
+#include "PanelHostFixture.h"
 
 namespace contexttest
 {
-class InfoPanelTest : public ::testing::Test
+class InfoPanelTest : public PanelHostTest
 {
 protected:
     void SetUp() override
     {
-        window = makeHeadlessWindow();
-        editor = window != nullptr ? window.get() : &plainEditor;
-        editor->setSize (1200, 800);
-        editor->setLookAndFeel (&lookAndFeel);
-        surface.setSize (1200, 800);
-        editor->addAndMakeVisible (surface);
+        PanelHostTest::SetUp();
         panel.title = "CARVELLO / ABOUT";
         panel.body = juce::String ("Carvello 1.9.7  ") + juce::String::charToString (0x00b7) + "  Brindle Audio";
     }
 
-    void TearDown() override
-    {
-        editor->removeAllChildren();
-        editor->setLookAndFeel (nullptr);
-    }
-
-    cv::ui::CvLookAndFeel lookAndFeel;
-    std::unique_ptr<juce::Component> window;
-    juce::Component plainEditor;
-    juce::Component* editor = nullptr;
-    juce::Component surface;
     brindle::context::InfoOverlay panel;
 };
 

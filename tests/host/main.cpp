@@ -2,6 +2,7 @@
 //   carvello_host_tests --plugin PATH --render PATH [gtest options]
 
 #include "HostTestSetup.h"
+#include "../TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@ namespace
 {
 juce::File plugin;
 juce::String render;
-
-// The plug-in creates its preset folder below HOME when it loads: give it a HOME of its own.
-std::string useTemporaryHome()
-{
-    std::string pattern = "/tmp/carvello-host-home-XXXXXX";
-    if (const char* dir = ::mkdtemp (pattern.data()))
-    {
-        ::setenv ("HOME", dir, 1);
-        return dir;
-    }
-    return {};
-}
 } // namespace
 
 namespace hosttest
@@ -50,14 +39,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const auto home = useTemporaryHome();
-    int result = 0;
-    {
-        // Plug-ins are created and driven from the message thread, as a host's UI thread would.
-        juce::ScopedJuceInitialiser_GUI juceInit;
-        result = RUN_ALL_TESTS();
-    }
-    if (! home.empty())
-        juce::File (home).deleteRecursively();
-    return result;
+    // The plug-in creates its preset folder below HOME when it loads: give it a HOME of its own.
+    const TemporaryHome home ("carvello-host-home");
+
+    // Plug-ins are created and driven from the message thread, as a host's UI thread would.
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    return RUN_ALL_TESTS();
 }
