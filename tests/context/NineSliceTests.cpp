@@ -29,6 +29,17 @@ juce::Image ninePicture()
 }
 
 const juce::Colour backdrop (0xff202020);
+
+/** A backdrop-filled image of the given size with the picture nine-sliced into one area. */
+juce::Image sliced (int width, int height, const juce::Image& picture, juce::Rectangle<int> area, int corner)
+{
+    auto target = filledImage (width, height, backdrop);
+    {
+        juce::Graphics g (target);
+        nineSlice (g, picture, area, corner);
+    }
+    return target;
+}
 } // namespace
 
 TEST (NineSlice, CellsLandInTheirPlaces)
@@ -59,11 +70,7 @@ TEST (NineSlice, CellsLandInTheirPlaces)
 
 TEST (NineSlice, ANarrowAreaHalvesTheCornerAndLeavesNoCentreColumn)
 {
-    auto target = filledImage (40, 100, backdrop);
-    {
-        juce::Graphics g (target);
-        nineSlice (g, ninePicture(), { 10, 0, 20, 100 }, 12);
-    }
+    const auto target = sliced (40, 100, ninePicture(), { 10, 0, 20, 100 }, 12);
 
     const juce::Image::BitmapData px (target, juce::Image::BitmapData::readOnly);
     EXPECT_TRUE (nearColour (px.getPixelColour (12, 50), cellColours[1][0]));
@@ -81,11 +88,7 @@ TEST (NineSlice, ANarrowAreaHalvesTheCornerAndLeavesNoCentreColumn)
 
 TEST (NineSlice, WidthOneDrawsTheWholePictureStretched)
 {
-    auto target = filledImage (20, 100, backdrop);
-    {
-        juce::Graphics g (target);
-        nineSlice (g, ninePicture(), { 7, 0, 1, 100 }, 12);
-    }
+    const auto target = sliced (20, 100, ninePicture(), { 7, 0, 1, 100 }, 12);
 
     const juce::Image::BitmapData px (target, juce::Image::BitmapData::readOnly);
     EXPECT_TRUE (nearColour (px.getPixelColour (7, 5), cellColours[0][1]));
@@ -110,23 +113,14 @@ TEST (NineSlice, EmptyAreasAndMissingPicturesDrawNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.area.toString());
-        auto target = filledImage (60, 60, backdrop);
-        const auto before = target.createCopy();
-        {
-            juce::Graphics g (target);
-            nineSlice (g, c.validPicture ? ninePicture() : juce::Image(), c.area, c.corner);
-        }
-        EXPECT_TRUE (samePixels (target, before));
+        const auto target = sliced (60, 60, c.validPicture ? ninePicture() : juce::Image(), c.area, c.corner);
+        EXPECT_TRUE (samePixels (target, filledImage (60, 60, backdrop)));
     }
 
     // Odd corners never draw outside the area.
     for (const int corner : { -4, 0, 200 })
     {
-        auto target = filledImage (60, 60, backdrop);
-        {
-            juce::Graphics g (target);
-            nineSlice (g, ninePicture(), { 10, 10, 40, 40 }, corner);
-        }
+        const auto target = sliced (60, 60, ninePicture(), { 10, 10, 40, 40 }, corner);
         const juce::Image::BitmapData px (target, juce::Image::BitmapData::readOnly);
         EXPECT_EQ (px.getPixelColour (9, 30), backdrop) << corner;
         EXPECT_EQ (px.getPixelColour (50, 30), backdrop) << corner;
