@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginEditor.h"
+#include "plugin/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,8 @@ struct EditorFixture : ::testing::Test
     cv::ui::Key& key (const juce::String& name) { return cv::ui::SurfaceTestAccess::key (surface(), name); }
     void tick() { surface().timerCallback(); }
 
-    void setPlain (const char* id, float value)
-    {
-        auto* p = processor->apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
-    float plain (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
+    void setPlain (const char* id, float value) { carvello::test::setPlain (*processor, id, value); }
+    float plain (const char* id) { return carvello::test::plain (*processor, id); }
 
     ~EditorFixture() override
     {

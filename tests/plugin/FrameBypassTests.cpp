@@ -14,8 +14,8 @@ TEST (FrameBypass, FullBypassIsTheInputDelayedByTheLatency)
         {
             SCOPED_TRACE (juce::String (sampleRate) + " Hz, block " + juce::String (blockSize));
             CarvelloAudioProcessor processor;
-            setParameter (processor, ParamIDs::bypass, 1.0f);
-            setParameter (processor, ParamIDs::drive, 100.0f);
+            setPlain (processor, ParamIDs::bypass, 1.0f);
+            setPlain (processor, ParamIDs::drive, 100.0f);
             ASSERT_TRUE (prepare (processor, sampleRate, blockSize));
 
             const auto input = noise (2, 3000, 5);
@@ -49,15 +49,15 @@ TEST (FrameBypass, CrossfadesLinearlyOverTwentyMillisecondsBothWays)
 
         CarvelloAudioProcessor reference, switched;
         for (auto* p : { &reference, &switched })
-            setParameter (*p, ParamIDs::outputDb, -12.0f); // keeps processed and dry far apart
-        setParameter (switched, ParamIDs::bypass, fade.startBypassed ? 1.0f : 0.0f);
+            setPlain (*p, ParamIDs::outputDb, -12.0f); // keeps processed and dry far apart
+        setPlain (switched, ParamIDs::bypass, fade.startBypassed ? 1.0f : 0.0f);
         ASSERT_TRUE (prepare (reference, 48000.0, fade.blockSize));
         ASSERT_TRUE (prepare (switched, 48000.0, fade.blockSize));
 
         const auto processed = run (reference, input, fade.blockSize);
         const auto output = run (switched, input, fade.blockSize, [&] (int start) {
             if (start == switchAt)
-                setParameter (switched, ParamIDs::bypass, fade.startBypassed ? 0.0f : 1.0f);
+                setPlain (switched, ParamIDs::bypass, fade.startBypassed ? 0.0f : 1.0f);
         });
 
         const int latency = switched.getLatencySamples();
@@ -87,7 +87,7 @@ TEST (FrameBypass, HostBypassMatchesTheBypassParameter)
     const int latency = byHost.getLatencySamples();
 
     const auto expected = run (byParameter, input, 256, [&] (int start) {
-        setParameter (byParameter, ParamIDs::bypass, bypassedSpan (start) ? 1.0f : 0.0f);
+        setPlain (byParameter, ParamIDs::bypass, bypassedSpan (start) ? 1.0f : 0.0f);
     });
     const auto output = run (byHost, input, 256, {}, bypassedSpan);
 

@@ -9,10 +9,10 @@ namespace
 // Every stage busy: the real chunk and sub-block boundaries matter only if something carries state.
 void setBusy (CarvelloAudioProcessor& processor)
 {
-    setParameter (processor, ParamIDs::drive, 80.0f);
-    setParameter (processor, ParamIDs::warmth, 70.0f);
-    setParameter (processor, ParamIDs::wowFlutter, 100.0f);
-    setParameter (processor, ParamIDs::character, 1.0f);
+    setPlain (processor, ParamIDs::drive, 80.0f);
+    setPlain (processor, ParamIDs::warmth, 70.0f);
+    setPlain (processor, ParamIDs::wowFlutter, 100.0f);
+    setPlain (processor, ParamIDs::character, 1.0f);
 }
 
 void expectIdentical (const Signal& a, const Signal& b)
@@ -36,7 +36,7 @@ TEST (FrameChunking, BlockThreeTimesThePreparedSizeEqualsThreeBlocks)
             for (auto* p : { &separate, &joined })
             {
                 setBusy (*p);
-                setParameter (*p, ParamIDs::autoGain, autoGain ? 1.0f : 0.0f);
+                setPlain (*p, ParamIDs::autoGain, autoGain ? 1.0f : 0.0f);
                 ASSERT_TRUE (prepare (*p, 48000.0, prepared));
             }
 
@@ -44,9 +44,9 @@ TEST (FrameChunking, BlockThreeTimesThePreparedSizeEqualsThreeBlocks)
             const auto changeAt = [switchAt] (CarvelloAudioProcessor& p, int start) {
                 if (start == switchAt)
                 {
-                    setParameter (p, ParamIDs::drive, 10.0f);
-                    setParameter (p, ParamIDs::outputDb, -6.0f);
-                    setParameter (p, ParamIDs::bypass, 1.0f);
+                    setPlain (p, ParamIDs::drive, 10.0f);
+                    setPlain (p, ParamIDs::outputDb, -6.0f);
+                    setPlain (p, ParamIDs::bypass, 1.0f);
                 }
             };
             const auto expected = run (separate, input, prepared, [&] (int s) { changeAt (separate, s); });
@@ -67,7 +67,7 @@ TEST (FrameChunking, OneSampleBlocksSoundLikeLargeBlocks)
 
     const auto changeAt = [] (CarvelloAudioProcessor& p, int start) {
         if (start == 1024)
-            setParameter (p, ParamIDs::drive, 20.0f);
+            setPlain (p, ParamIDs::drive, 20.0f);
     };
     const auto expected = run (large, input, 512, [&] (int s) { changeAt (large, s); });
     const auto output = run (single, input, 1, [&] (int s) { changeAt (single, s); });
@@ -95,9 +95,9 @@ TEST (FrameSmoothing, FirstChunkAfterPreparationStartsAtTheTargets)
     const auto input = noise (2, 2048, 41);
     CarvelloAudioProcessor fresh, reused;
     setBusy (fresh);
-    setParameter (reused, ParamIDs::drive, 0.0f);
-    setParameter (reused, ParamIDs::warmth, 0.0f);
-    setParameter (reused, ParamIDs::wowFlutter, 0.0f);
+    setPlain (reused, ParamIDs::drive, 0.0f);
+    setPlain (reused, ParamIDs::warmth, 0.0f);
+    setPlain (reused, ParamIDs::wowFlutter, 0.0f);
     ASSERT_TRUE (prepare (reused, 48000.0, 256));
     run (reused, input, 256);
 
@@ -130,7 +130,7 @@ TEST (FrameLevel, OutputGainDbFollowsTheOutputKnobThroughTheRamp)
 
         const auto output = run (processor, input, level.blockSize, [&] (int start) {
             if (start == switchAt)
-                setParameter (processor, ParamIDs::outputDb, level.outputDb);
+                setPlain (processor, ParamIDs::outputDb, level.outputDb);
             if (start > switchAt) // outputGainDb holds the level at the end of the previous block
             {
                 const float progress = juce::jmin (1.0f, (float) (start - switchAt) / rampLength);
@@ -156,7 +156,7 @@ TEST (FrameLevel, OutputGainDbFollowsTheOutputKnobThroughTheRamp)
 TEST (FrameLevel, FirstChunkStartsAtTheOutputLevel)
 {
     CarvelloAudioProcessor processor;
-    setParameter (processor, ParamIDs::outputDb, -9.0f);
+    setPlain (processor, ParamIDs::outputDb, -9.0f);
     ASSERT_TRUE (prepare (processor, 48000.0, 64));
     EXPECT_EQ (processor.outputGainDb.load(), 0.0f);
     run (processor, noise (2, 64, 31), 64);

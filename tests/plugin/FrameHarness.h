@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <functional>
 #include <memory>
@@ -22,20 +22,15 @@ inline Signal noise (int numChannels, int numSamples, juce::int64 seed, float am
     return signal;
 }
 
-/** Sets a parameter to a plain value (per cent, dB, choice index or 0/1), as a host would. */
-inline void setParameter (CarvelloAudioProcessor& processor, const char* id, float plainValue)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using carvello::test::setPlain;
 
 /** Drive, warmth and wow at 0 in MODERN: the least colouring the tape path offers. */
 inline void setCleanest (CarvelloAudioProcessor& processor)
 {
-    setParameter (processor, ParamIDs::drive, 0.0f);
-    setParameter (processor, ParamIDs::warmth, 0.0f);
-    setParameter (processor, ParamIDs::wowFlutter, 0.0f);
-    setParameter (processor, ParamIDs::character, 0.0f);
+    setPlain (processor, ParamIDs::drive, 0.0f);
+    setPlain (processor, ParamIDs::warmth, 0.0f);
+    setPlain (processor, ParamIDs::wowFlutter, 0.0f);
+    setPlain (processor, ParamIDs::character, 0.0f);
 }
 
 /** Announces the layout (1 or 2 channels), rate and block size and prepares, like a host. */

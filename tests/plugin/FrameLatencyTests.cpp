@@ -110,7 +110,7 @@ TEST (FrameLayouts, PreparedChannelsRunAndExtraHostChannelsAreCleared)
                           + (bypassed ? ", bypassed" : ""));
             CarvelloAudioProcessor processor;
             setCleanest (processor);
-            setParameter (processor, ParamIDs::bypass, bypassed ? 1.0f : 0.0f);
+            setPlain (processor, ParamIDs::bypass, bypassed ? 1.0f : 0.0f);
             ASSERT_TRUE (prepare (processor, 48000.0, 128, layout.prepared));
 
             const auto input = noise (layout.hostChannels, 4096, 11);

@@ -31,12 +31,12 @@ const Setting settings[] = {
 
 void apply (CarvelloAudioProcessor& processor, const Setting& s)
 {
-    setParameter (processor, ParamIDs::drive, s.drive);
-    setParameter (processor, ParamIDs::warmth, s.warmth);
-    setParameter (processor, ParamIDs::wowFlutter, s.wowFlutter);
-    setParameter (processor, ParamIDs::character, s.character);
-    setParameter (processor, ParamIDs::autoGain, s.autoGain);
-    setParameter (processor, ParamIDs::bypass, s.bypass);
+    setPlain (processor, ParamIDs::drive, s.drive);
+    setPlain (processor, ParamIDs::warmth, s.warmth);
+    setPlain (processor, ParamIDs::wowFlutter, s.wowFlutter);
+    setPlain (processor, ParamIDs::character, s.character);
+    setPlain (processor, ParamIDs::autoGain, s.autoGain);
+    setPlain (processor, ParamIDs::bypass, s.bypass);
 }
 
 /** Noise with a burst of NaN, +Inf and -Inf on both channels (or silence in their place). */

@@ -11,7 +11,7 @@ inline const std::array<const char*, 7> parameterIds { ParamIDs::drive, ParamIDs
                                                        ParamIDs::outputDb, ParamIDs::character, ParamIDs::autoGain,
                                                        ParamIDs::bypass };
 
-/** Sets a parameter by its plain value, the way a host or the editor does. */
+/** Sets a parameter to a plain value (per cent, dB, choice index or 0/1), as a host would. */
 inline void setPlain (CarvelloAudioProcessor& p, const char* id, float value)
 {
     auto* param = p.apvts.getParameter (id);

@@ -234,7 +234,7 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
             for (int blockSize : blockSizes)
             {
                 const auto& step = parameterSteps[(size_t) steps++ % std::size (parameterSteps)];
-                setParameter (processor, step.id, step.value);
+                setPlain (processor, step.id, step.value);
                 host = noise (numChannels, 3 * prepared, steps);
                 juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
 

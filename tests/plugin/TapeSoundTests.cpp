@@ -46,7 +46,7 @@ TEST (TapeSound, AutoGainSettlesNearZeroOnTheCleanestSetting)
 {
     CarvelloAudioProcessor processor;
     setCleanest (processor);
-    setParameter (processor, ParamIDs::autoGain, 1.0f);
+    setPlain (processor, ParamIDs::autoGain, 1.0f);
     ASSERT_TRUE (prepare (processor, rate, blockSize));
 
     const int length = (int) (4 * rate);
@@ -58,8 +58,8 @@ TEST (TapeSound, AutoGainSettlesNearZeroOnTheCleanestSetting)
 TEST (TapeSound, AutoGainHoldsTheLevelWhileDriveRises)
 {
     CarvelloAudioProcessor processor;
-    setParameter (processor, ParamIDs::autoGain, 1.0f);
-    setParameter (processor, ParamIDs::drive, 35.0f);
+    setPlain (processor, ParamIDs::autoGain, 1.0f);
+    setPlain (processor, ParamIDs::drive, 35.0f);
     ASSERT_TRUE (prepare (processor, rate, blockSize));
 
     const int second = (int) rate;
@@ -70,7 +70,7 @@ TEST (TapeSound, AutoGainHoldsTheLevelWhileDriveRises)
         if (start == 3 * second - (3 * second) % blockSize)
         {
             correctionAt35 = processor.outputGainDb.load();
-            setParameter (processor, ParamIDs::drive, 100.0f);
+            setPlain (processor, ParamIDs::drive, 100.0f);
         }
     });
 
@@ -98,8 +98,8 @@ TEST (TapeSound, ModulationKeepsTheReportedLatencyAtEveryRate)
         setCleanest (processor);
         ASSERT_TRUE (prepare (processor, sampleRate, blockSize));
         const int latency = processor.getLatencySamples();
-        setParameter (processor, ParamIDs::wowFlutter, 100.0f);
-        setParameter (processor, ParamIDs::character, 1.0f);
+        setPlain (processor, ParamIDs::wowFlutter, 100.0f);
+        setPlain (processor, ParamIDs::character, 1.0f);
 
         const int length = (int) (2 * sampleRate);
         const auto input = music (length, 0.2f);

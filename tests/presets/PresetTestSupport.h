@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "plugin/ProcessorFixture.h"
 #include "PresetFile.h"
 #include "ProgramActions.h"
 
@@ -50,13 +51,8 @@ protected:
         return text + "</" + root + ">\n";
     }
 
-    float value (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
-
-    void setValue (const char* id, float plain)
-    {
-        auto* parameter = processor->apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-    }
+    float value (const char* id) { return carvello::test::plain (*processor, id); }
+    void setValue (const char* id, float plain) { carvello::test::setPlain (*processor, id, plain); }
 
     juce::String presetName() { return state().getProperty (presetNameProp).toString(); }
 
