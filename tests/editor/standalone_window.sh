@@ -20,6 +20,29 @@ check_shot() { # file width height
     [ "$size" = "$2x$3" ] || { echo "screenshot $1 is $size, expected $2x$3"; return 1; }
     std=$(convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:)
     awk -v s="$std" 'BEGIN { exit !(s > 0.02) }' || { echo "screenshot $1 looks blank (deviation $std)"; return 1; }
+    # A face still drawn at the old size leaves the bottom-right ninth of the new one blank.
+    std=$(convert "$1" -crop "$(($2 / 3))x$(($3 / 3))+$(($2 - $2 / 3))+$(($3 - $3 / 3))" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+    awk -v s="$std" 'BEGIN { exit !(s > 0.02) }' || { echo "screenshot $1 is blank in its bottom-right ninth (deviation $std)"; return 1; }
+}
+
+# The face sits inside the Standalone's own window, centred at the bottom. A loaded machine may
+# take seconds to resize the window and paint the first frame, so the shot is retaken until the
+# face has its size and is painted, for at most about 30 s; the last try's verdict stands.
+shoot_face() { # window width height name
+    local border top
+    for _ in $(seq 1 30); do
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        border=$(((WIDTH - $2) / 2))
+        top=$((HEIGHT - $3 - border))
+        if [ $border -ge 0 ] && [ $top -ge 0 ]; then
+            import -window "$1" "$out/standalone-window-$4.png"
+            convert "$out/standalone-window-$4.png" -crop "$2x$3+$border+$top" +repage "$out/standalone-$4.png"
+            check_shot "$out/standalone-$4.png" "$2" "$3" > /dev/null && return 0
+        fi
+        sleep 1
+    done
+    [ $border -ge 0 ] && [ $top -ge 0 ] || { echo "window ${WIDTH}x${HEIGHT} cannot hold a $2x$3 face"; return 1; }
+    check_shot "$out/standalone-$4.png" "$2" "$3"
 }
 
 run() {
@@ -31,27 +54,12 @@ run() {
         sleep 0.2
     done
     [ -n "$win" ] || { echo "no Carvello window appeared"; cat "$out/standalone.log"; return 1; }
-    sleep 2
-
-    # The editor sits inside the Standalone's own window; find its area from the window's size.
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window "$win" "$out/standalone-window-100.png"
-    local border=$(((WIDTH - 1200) / 2))
-    local top=$((HEIGHT - 800 - border))
-    [ $border -ge 0 ] && [ $top -ge 0 ] || { echo "window ${WIDTH}x${HEIGHT} cannot hold the 1200x800 face"; return 1; }
-    convert "$out/standalone-window-100.png" -crop "1200x800+$border+$top" +repage "$out/standalone-100.png"
-    check_shot "$out/standalone-100.png" 1200 800 || return 1
+    shoot_face "$win" 1200 800 100 || return 1
 
     # Press the 150 % key (centre of its face picture, in surface units).
-    xdotool mousemove --window "$win" $((border + 1142)) $((top + 50)) click 1
-    sleep 2
     eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window "$win" "$out/standalone-window-150.png"
-    border=$(((WIDTH - 1800) / 2))
-    top=$((HEIGHT - 1200 - border))
-    [ $border -ge 0 ] && [ $top -ge 0 ] || { echo "after the 150 key the window is ${WIDTH}x${HEIGHT}"; return 1; }
-    convert "$out/standalone-window-150.png" -crop "1800x1200+$border+$top" +repage "$out/standalone-150.png"
-    check_shot "$out/standalone-150.png" 1800 1200 || return 1
+    xdotool mousemove --window "$win" $(((WIDTH - 1200) / 2 + 1142)) $((HEIGHT - 800 - (WIDTH - 1200) / 2 + 50)) click 1
+    shoot_face "$win" 1800 1200 150 || return 1
     kill $pid
     echo "screenshots in $out"
 }
