@@ -25,9 +25,11 @@ add_executable(carvello_tests ${CARVELLO_TESTS})
 carvello_link_shared_code(carvello_tests)
 target_link_libraries(carvello_tests PRIVATE GTest::gtest)
 target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-# The command-line tests run the renderer itself.
-target_compile_definitions(carvello_tests PRIVATE CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>")
-add_dependencies(carvello_tests carvello-render)
+# The command-line tests run the renderer and the measuring tool themselves.
+target_compile_definitions(carvello_tests PRIVATE
+    CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>"
+    CARVELLO_MEASURE_PATH="$<TARGET_FILE:carvello-measure>")
+add_dependencies(carvello_tests carvello-render carvello-measure)
 gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 

@@ -1,0 +1,21 @@
+#include "CsvTable.h"
+
+#include <cstdio>
+
+bool CsvTable::writeInto (const juce::File& folder) const
+{
+    juce::MemoryOutputStream text;
+    text << columns.joinIntoString (",") << "\n";
+    for (const auto& row : rows)
+    {
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            // Seven significant digits keep a 0.001 dB step and a 1 Hz bin at 20 kHz apart.
+            char number[32];
+            std::snprintf (number, sizeof (number), "%.7g", row[i]);
+            text << (i > 0 ? "," : "") << number;
+        }
+        text << "\n";
+    }
+    return folder.getChildFile (fileName).replaceWithData (text.getData(), text.getDataSize());
+}
