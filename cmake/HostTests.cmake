@@ -1,9 +1,6 @@
 # Tests that treat the built plug-ins the way third-party hosts do: a host built on JUCE's own
 # plug-in hosting (it compiles JUCE for itself and never links the plug-in's code), and lv2info.
 
-set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-set(CARVELLO_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
-
 juce_add_console_app(carvello_host_tests PRODUCT_NAME "carvello_host_tests")
 file(GLOB CARVELLO_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 target_sources(carvello_host_tests PRIVATE ${CARVELLO_HOST_TEST_SOURCES})

@@ -26,6 +26,10 @@ file(GLOB CARVELLO_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
+
+# The built bundles, for installing and for the hosting tests.
+set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set(CARVELLO_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 target_include_directories(Carvello PUBLIC
     ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)
 

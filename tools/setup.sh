@@ -8,6 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lilv-utils xvfb xauth xdotool imagemagick valgrind
+    file help2man
 )
 
 missing=()

@@ -221,8 +221,8 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
 juce::String renderUsageText()
 {
     return R"(Usage: carvello-render [options] INPUT OUTPUT
-       carvello-render [options] --demo OUTPUT
-       carvello-render [--block N] --print-latency RATE
+   or: carvello-render [options] --demo OUTPUT
+   or: carvello-render [--block N] --print-latency RATE
 
 Runs audio through the Carvello processor and writes a WAV file at the input's sample rate.
 INPUT is a mono or stereo WAV, AIFF or FLAC file; --demo renders a built-in 6-second clip
@@ -241,7 +241,8 @@ Options:
   --block N            Host block size in samples, 1 to 65536 (default 512)
   --float              Write 32-bit float samples (default: 24-bit integer)
   --keep-latency       Keep the processor's latency at the start of the output
-  --print-latency RATE Print the latency in samples at RATE Hz (stereo) and exit
+  --print-latency RATE
+                       Print the latency in samples at RATE Hz (stereo) and exit
   --help               Show this text
 
 The output is aligned with the input and 0.5 s longer, so the effect's tail is kept.
