@@ -1,23 +1,23 @@
 #include "PluginProcessor.h"
+#include "SideBySide.h"
 
-#include <benchmark/benchmark.h>
-
-// Whole processBlock, stereo at 48 kHz in 512-sample blocks. The "realtime" counter is seconds of
-// audio per second of CPU: 20 means one core runs twenty instances in real time.
+// The whole processBlock, stereo at 48 kHz, beside the oversampler alone (see SideBySide.h).
+// Arguments: heaviest (0: the parameters' defaults; 1: VINTAGE, DRIVE, WARMTH and WOW & FLUTTER
+// at 100 %, AUTO GAIN on) and the host's block size.
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
 void setParameter (CarvelloAudioProcessor& processor, const char* id, float plainValue)
 {
     auto* parameter = processor.apvts.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-void processBlockBench (benchmark::State& state, bool heaviest)
+void processBlock (benchmark::State& state)
 {
+    const bool heaviest = state.range (0) != 0;
+    const int blockSize = static_cast<int> (state.range (1));
+
     CarvelloAudioProcessor processor;
     if (heaviest)
     {
@@ -27,30 +27,29 @@ void processBlockBench (benchmark::State& state, bool heaviest)
         setParameter (processor, ParamIDs::wowFlutter, 100.0f);
         setParameter (processor, ParamIDs::autoGain, 1.0f);
     }
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setRateAndBufferSizeDetails (bench::hostRate, blockSize);
+    processor.prepareToPlay (bench::hostRate, blockSize);
 
-    juce::AudioBuffer<float> source (2, blockSize);
-    juce::Random random (1);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            source.setSample (ch, i, 0.25f * (2.0f * random.nextFloat() - 1.0f));
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    const auto source = bench::stereoMaterial();
+    juce::AudioBuffer<float> buffer (bench::numChannels, bench::roundLength);
     juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, 0, blockSize);
-        processor.processBlock (buffer, midi);
+
+    bench::sideBySide (state, [&] {
+        for (int ch = 0; ch < bench::numChannels; ++ch)
+            buffer.copyFrom (ch, 0, source, ch, 0, bench::roundLength);
+        for (int start = 0; start < bench::roundLength; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bench::numChannels, start, blockSize);
+            processor.processBlock (block, midi);
+        }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
-    }
-
-    state.counters["realtime"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                     benchmark::Counter::kIsRate);
+    });
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlockBench, defaults, false)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlockBench, heaviest, true)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlock)
+    ->ArgNames ({ "heaviest", "block" })
+    ->ArgsProduct ({ { 0, 1 }, benchmark::CreateRange (16, 4096, 2) })
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);

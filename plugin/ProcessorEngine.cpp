@@ -1,3 +1,4 @@
+#include "EngineOversampler.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -8,18 +9,6 @@ namespace
 constexpr int controlInterval = 16;
 constexpr int maxEngineChannels = 2;
 constexpr float levelFloorDb = -100.0f;
-
-// One 2x half-band stage of the 8x oversampler: transition widths (normalised) and stop-band levels (dB).
-struct HalfBandStage
-{
-    float upWidth, upStopDb, downWidth, downStopDb;
-};
-
-constexpr HalfBandStage oversamplingStages[] = {
-    { 0.05f, -90.0f, 0.06f, -75.0f },
-    { 0.10f, -80.0f, 0.12f, -65.0f },
-    { 0.10f, -70.0f, 0.12f, -55.0f },
-};
 
 // Ramp length of the output level and of the bypass crossfade: 20 ms.
 int rampSteps (double sampleRate)
@@ -50,13 +39,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     prepareWowFlutter (sampleRate);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numEngineChannels);
-    oversampler->setUsingIntegerLatency (true);
-    for (const auto& stage : oversamplingStages)
-        oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
-                                           stage.upWidth, stage.upStopDb, stage.downWidth, stage.downStopDb);
-    oversampler->initProcessing ((size_t) maxSubBlock);
-    oversampler->reset();
+    oversampler = createEngineOversampler (numEngineChannels, maxSubBlock);
     oversamplerLatency = juce::roundToInt (oversampler->getLatencyInSamples());
 
     const double processingRate = sampleRate * (double) oversampler->getOversamplingFactor();

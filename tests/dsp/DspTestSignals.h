@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ inline std::vector<double> noise (size_t length, double amplitude, std::uint32_t
         v = amplitude * (2.0 * (state >> 8) / 16777216.0 - 1.0);
     }
     return out;
+}
+
+/** FNV-1a digest of the values' bit patterns: two runs share a digest only if they are bit-identical. */
+template <typename Value>
+std::uint64_t digest (const std::vector<Value>& values, std::uint64_t hash = 14695981039346656037ull)
+{
+    for (const Value v : values)
+    {
+        unsigned char bytes[sizeof (Value)];
+        std::memcpy (bytes, &v, sizeof (Value));
+        for (const unsigned char b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return hash;
 }
 
 /** A sine of the given frequency and amplitude. */

@@ -143,3 +143,26 @@ TEST (LoudnessMatch, PrepareStartsFromNothing)
     EXPECT_EQ (match.autoGainDb, 0.0f);
     EXPECT_DOUBLE_EQ (match.loudnessCoeff, std::exp (-1.0 / (0.25 * rate)));
 }
+
+TEST (LoudnessMatch, ResultsStayBitIdenticalToTheRecordedRun)
+{
+    // Digest of the meters and the correction after every chunk, recorded when this test was
+    // written (x86-64, glibc); the match's results must not change. Chunks of odd lengths, a
+    // processed path that bends the level, and a pause.
+    Harness h;
+    const auto signal = noise (3 * 48000, 0.4, 9);
+    std::vector<double> values;
+    size_t start = 0;
+    for (int chunk : { 1, 37, 512, 16, 1000, 333, 4096 })
+    {
+        const std::vector<double> dry (signal.begin() + static_cast<long> (start),
+                                       signal.begin() + static_cast<long> (std::min (signal.size(), start + 20 * static_cast<size_t> (chunk))));
+        start += dry.size();
+        for (float correction : h.feed (dry, chunk, [] (float x) { return std::tanh (3.0f * x) * 0.7f; }))
+            values.push_back (correction);
+        values.insert (values.end(), { h.match.dryMeanSquare, h.match.wetMeanSquare });
+    }
+    for (float correction : h.feed (std::vector<double> (48000, 0.0), 256, [] (float x) { return x; }))
+        values.push_back (correction);
+    EXPECT_EQ (digest (values), 0xbc5189f386a2c530ull) << std::hex << "0x" << digest (values);
+}

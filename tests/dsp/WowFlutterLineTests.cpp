@@ -197,3 +197,36 @@ TEST (WowFlutterLine, RandomSequenceIsTheSeededDrand48Sequence)
     EXPECT_EQ (line.flutterNoise.next, 2.0 * draw() - 1.0);
     EXPECT_EQ (line.noiseState, (state * 0x5DEECE66DULL + 0xB) % (1ULL << 48));
 }
+
+TEST (WowFlutterLine, OutputStaysBitIdenticalToTheRecordedRuns)
+{
+    // Digests of the line's output recorded when this test was written (x86-64, glibc); the line's
+    // results must not change, so any change of its arithmetic or of its order shows here. The
+    // amount and the character move every 100 ms, so the smoothing, both generators and the
+    // wrapped and unwrapped reads all take part.
+    struct Row
+    {
+        double rate;
+        std::uint64_t expected;
+    };
+    const Row rows[] = { { 44100.0, 0xac781d78dd393483ull }, { 48000.0, 0xac7a1b31915f2343ull }, { 96000.0, 0xf016e060b7939edcull } };
+    const std::pair<float, float> settings[] = { { 0.2f, 0.0f }, { 1.0f, 1.0f }, { 0.0f, 0.0f }, { 0.6f, 0.4f }, { 1.0f, 0.0f } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.rate);
+        auto line = preparedLine (row.rate, 2);
+        const auto stretch = static_cast<size_t> (row.rate / 10);
+        std::vector<std::vector<float>> out;
+        std::uint64_t hash = digest (std::vector<float>());
+        std::uint32_t seed = 1;
+        for (const auto& [amount, character] : settings)
+        {
+            const auto result = runLine (line, { noiseChannel (stretch, seed), noiseChannel (stretch, seed + 1) }, amount, character);
+            seed += 2;
+            for (const auto& channel : result)
+                hash = digest (channel, hash);
+        }
+        EXPECT_EQ (hash, row.expected) << std::hex << "0x" << hash;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "EngineOversampler.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+// Every benchmark here times its work and JUCE's eight-times oversampler alone in alternation, on
+// the same thread and over the same amount of audio, so that both see the same machine (other
+// builds share its cores) and their ratio is meaningful within one run. Counters:
+//   realtime             seconds of stereo 48 kHz audio per second of CPU (20: one core runs 20 instances)
+//   oversamplerRealtime  the same for the oversampler alone
+//   vsOversampler        CPU time of the work / CPU time of the oversampler alone
+
+namespace bench
+{
+constexpr double hostRate = 48000.0;
+constexpr int numChannels = 2;
+constexpr int subBlock = 16;    // the engine's longest sub-block, in host samples
+constexpr int roundLength = 4096;  // host samples per benchmark iteration
+
+/** CPU time of this thread in seconds; time the scheduler gives to other processes does not count. */
+inline double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
+/** Music-like material: a few partials and some noise, at about -12 dBFS. */
+inline std::vector<float> material (int length, double rate, unsigned seed)
+{
+    std::vector<float> out (static_cast<size_t> (length));
+    juce::Random random (static_cast<juce::int64> (seed));
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / rate;
+        out[static_cast<size_t> (i)] = static_cast<float> (0.12 * std::sin (twoPi * 110.0 * t) + 0.08 * std::sin (twoPi * 1870.0 * t)
+                                                           + 0.05 * (2.0 * random.nextDouble() - 1.0));
+    }
+    return out;
+}
+
+/** A stereo buffer of roundLength samples of material. */
+inline juce::AudioBuffer<float> stereoMaterial()
+{
+    juce::AudioBuffer<float> buffer (numChannels, roundLength);
+    for (int ch = 0; ch < numChannels; ++ch)
+        buffer.copyFrom (ch, 0, material (roundLength, hostRate, static_cast<unsigned> (ch + 1)).data(), roundLength);
+    return buffer;
+}
+
+/** Runs work (one round of roundLength host samples) and the oversampler alone over a round,
+    alternately, and reports the counters above. */
+template <typename Work>
+void sideBySide (benchmark::State& state, Work&& work)
+{
+    const auto oversampler = createEngineOversampler (numChannels, subBlock);
+    const auto source = stereoMaterial();
+    juce::AudioBuffer<float> buffer (numChannels, roundLength);
+
+    double workSeconds = 0.0, oversamplerSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const double start = threadSeconds();
+        work();
+        const double middle = threadSeconds();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom (ch, 0, source, ch, 0, roundLength);
+        const double copied = threadSeconds();
+        for (int s = 0; s < roundLength; s += subBlock)
+        {
+            juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), numChannels, static_cast<size_t> (s), subBlock);
+            oversampler->processSamplesUp (block);
+            oversampler->processSamplesDown (block);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+        const double end = threadSeconds();
+
+        workSeconds += middle - start;
+        oversamplerSeconds += end - copied;
+        state.SetIterationTime (middle - start);
+    }
+
+    const double audioSeconds = static_cast<double> (state.iterations()) * roundLength / hostRate;
+    state.counters["realtime"] = audioSeconds / workSeconds;
+    state.counters["oversamplerRealtime"] = audioSeconds / oversamplerSeconds;
+    state.counters["vsOversampler"] = workSeconds / oversamplerSeconds;
+}
+} // namespace bench
