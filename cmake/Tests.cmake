@@ -33,6 +33,17 @@ add_dependencies(carvello_tests carvello-render carvello-measure)
 gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
+# The allocation-counting hooks replace malloc and operator new for the whole process, as the
+# sanitizers' runtimes do, so they get an executable of their own that sanitizer builds leave out.
+if(NOT CARVELLO_SANITIZE)
+    file(GLOB CARVELLO_REALTIME_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/realtime/*.cpp)
+    add_executable(carvello_realtime_tests ${CARVELLO_REALTIME_TESTS} ${CMAKE_SOURCE_DIR}/tests/main.cpp)
+    carvello_link_shared_code(carvello_realtime_tests)
+    target_link_libraries(carvello_realtime_tests PRIVATE GTest::gtest)
+    target_include_directories(carvello_realtime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/plugin)
+    gtest_discover_tests(carvello_realtime_tests DISCOVERY_MODE PRE_TEST)
+endif()
+
 include(HostTests)
 
 # A real window: the Standalone under a virtual X display, screenshotted at 100 % and 150 %.

@@ -1,18 +1,9 @@
-#include "FrameHarness.h"
-
-#include <gtest/gtest.h>
+#include "HeapHooks.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <iterator>
 #include <new>
-
-using namespace frame_test;
-
-// Heap use is counted by replacing the global allocation functions for this test binary. Counting
-// is on only on the thread that asked for it and only inside a measured scope; otherwise the hooks
-// just forward to the C allocator.
 
 namespace
 {
@@ -140,112 +131,17 @@ void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept {
 void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { release (pointer); }
 void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { release (pointer); }
 
-namespace
+namespace heap_use
 {
-/** Counts heap use on this thread while it exists. */
-struct HeapUseScope
+Scope::Scope() noexcept
 {
-    HeapUseScope()
-    {
-        heapAllocations = 0;
-        heapReleases = 0;
-        countingHeapUse = true;
-    }
-    ~HeapUseScope() { countingHeapUse = false; }
-};
-
-// Keeps the control allocations observable, so the compiler cannot elide them.
-void* volatile escape = nullptr;
-
-struct alignas (64) WideBlock
-{
-    float values[16];
-};
-
-TEST (RealtimeSafety, HeapHooksCountEveryKindOfAllocation)
-{
-    {
-        HeapUseScope scope;
-        {
-            std::vector<int> values (100, 1);
-            escape = values.data();
-        }
-        EXPECT_GE (heapAllocations.load(), 1) << "operator new";
-        EXPECT_GE (heapReleases.load(), 1) << "operator delete";
-    }
-    {
-        HeapUseScope scope;
-        auto* wide = new WideBlock();
-        escape = wide;
-        delete wide;
-        EXPECT_EQ (heapAllocations.load(), 1) << "aligned operator new";
-        EXPECT_EQ (heapReleases.load(), 1) << "aligned operator delete";
-    }
-#if defined(__GLIBC__)
-    {
-        HeapUseScope scope;
-        juce::AudioBuffer<float> buffer (2, 64); // HeapBlock: malloc, not operator new
-        escape = buffer.getWritePointer (0);
-        EXPECT_GE (heapAllocations.load(), 1) << "malloc";
-    }
-#endif
-    escape = nullptr;
+    heapAllocations = 0;
+    heapReleases = 0;
+    countingHeapUse = true;
 }
 
-struct ParameterStep
-{
-    const char* id;
-    float value;
-};
+Scope::~Scope() { countingHeapUse = false; }
 
-// Every parameter, including the switches, changes between blocks, so the smoothers, the level
-// ramp, the bypass crossfade and the tape re-voicing all run inside the measured calls.
-const ParameterStep parameterSteps[] = {
-    { ParamIDs::drive, 100.0f },      { ParamIDs::character, 1.0f }, { ParamIDs::warmth, 100.0f },
-    { ParamIDs::wowFlutter, 100.0f }, { ParamIDs::autoGain, 1.0f },  { ParamIDs::outputDb, -12.0f },
-    { ParamIDs::bypass, 1.0f },       { ParamIDs::drive, 0.0f },     { ParamIDs::bypass, 0.0f },
-    { ParamIDs::character, 0.0f },    { ParamIDs::autoGain, 0.0f },  { ParamIDs::outputDb, 12.0f },
-    { ParamIDs::wowFlutter, 0.0f },   { ParamIDs::warmth, 0.0f },
-};
-
-TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
-{
-    constexpr int prepared = 512;
-    const int blockSizes[] = { 1, 7, 64, prepared, 3 * prepared, 0, 333 };
-
-    for (int numChannels : { 1, 2 })
-    {
-        SCOPED_TRACE ("channels " + juce::String (numChannels));
-        CarvelloAudioProcessor processor;
-        auto host = noise (numChannels, 3 * prepared, 37);
-        juce::MidiBuffer midi;
-
-        // Before preparation too: the silence path must not allocate either.
-        {
-            juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, 64);
-            HeapUseScope scope;
-            processor.processBlock (view, midi);
-            EXPECT_EQ (heapAllocations.load(), 0);
-        }
-
-        ASSERT_TRUE (prepare (processor, 48000.0, prepared, numChannels));
-        int steps = 0;
-        for (int round = 0; round < 12; ++round)
-            for (int blockSize : blockSizes)
-            {
-                const auto& step = parameterSteps[(size_t) steps++ % std::size (parameterSteps)];
-                setPlain (processor, step.id, step.value);
-                host = noise (numChannels, 3 * prepared, steps);
-                juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
-
-                HeapUseScope scope;
-                if (round % 4 == 3)
-                    processor.processBlockBypassed (view, midi);
-                else
-                    processor.processBlock (view, midi);
-                ASSERT_EQ (heapAllocations.load(), 0) << "block " << blockSize << " after setting " << step.id;
-                ASSERT_EQ (heapReleases.load(), 0) << "block " << blockSize << " after setting " << step.id;
-            }
-    }
-}
-} // namespace
+int Scope::allocations() const noexcept { return heapAllocations.load(); }
+int Scope::releases() const noexcept { return heapReleases.load(); }
+} // namespace heap_use

@@ -1,0 +1,107 @@
+#include "FrameHarness.h"
+#include "HeapHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace frame_test;
+
+namespace
+{
+// Keeps the control allocations observable, so the compiler cannot elide them.
+void* volatile escape = nullptr;
+
+struct alignas (64) WideBlock
+{
+    float values[16];
+};
+
+TEST (RealtimeSafety, HeapHooksCountEveryKindOfAllocation)
+{
+    {
+        heap_use::Scope scope;
+        {
+            std::vector<int> values (100, 1);
+            escape = values.data();
+        }
+        EXPECT_GE (scope.allocations(), 1) << "operator new";
+        EXPECT_GE (scope.releases(), 1) << "operator delete";
+    }
+    {
+        heap_use::Scope scope;
+        auto* wide = new WideBlock();
+        escape = wide;
+        delete wide;
+        EXPECT_EQ (scope.allocations(), 1) << "aligned operator new";
+        EXPECT_EQ (scope.releases(), 1) << "aligned operator delete";
+    }
+#if defined(__GLIBC__)
+    {
+        heap_use::Scope scope;
+        juce::AudioBuffer<float> buffer (2, 64); // HeapBlock: malloc, not operator new
+        escape = buffer.getWritePointer (0);
+        EXPECT_GE (scope.allocations(), 1) << "malloc";
+    }
+#endif
+    escape = nullptr;
+}
+
+struct ParameterStep
+{
+    const char* id;
+    float value;
+};
+
+// Every parameter, including the switches, changes between blocks, so the smoothers, the level
+// ramp, the bypass crossfade and the tape re-voicing all run inside the measured calls.
+const ParameterStep parameterSteps[] = {
+    { ParamIDs::drive, 100.0f },      { ParamIDs::character, 1.0f }, { ParamIDs::warmth, 100.0f },
+    { ParamIDs::wowFlutter, 100.0f }, { ParamIDs::autoGain, 1.0f },  { ParamIDs::outputDb, -12.0f },
+    { ParamIDs::bypass, 1.0f },       { ParamIDs::drive, 0.0f },     { ParamIDs::bypass, 0.0f },
+    { ParamIDs::character, 0.0f },    { ParamIDs::autoGain, 0.0f },  { ParamIDs::outputDb, 12.0f },
+    { ParamIDs::wowFlutter, 0.0f },   { ParamIDs::warmth, 0.0f },
+};
+
+TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
+{
+    constexpr int prepared = 512;
+    const int blockSizes[] = { 1, 7, 64, prepared, 3 * prepared, 0, 333 };
+
+    for (int numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE ("channels " + juce::String (numChannels));
+        CarvelloAudioProcessor processor;
+        auto host = noise (numChannels, 3 * prepared, 37);
+        juce::MidiBuffer midi;
+
+        // Before preparation too: the silence path must not allocate either.
+        {
+            juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, 64);
+            heap_use::Scope scope;
+            processor.processBlock (view, midi);
+            EXPECT_EQ (scope.allocations(), 0);
+        }
+
+        ASSERT_TRUE (prepare (processor, 48000.0, prepared, numChannels));
+        int steps = 0;
+        for (int round = 0; round < 12; ++round)
+            for (int blockSize : blockSizes)
+            {
+                const auto& step = parameterSteps[(size_t) steps++ % std::size (parameterSteps)];
+                setPlain (processor, step.id, step.value);
+                host = noise (numChannels, 3 * prepared, steps);
+                juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
+
+                heap_use::Scope scope;
+                if (round % 4 == 3)
+                    processor.processBlockBypassed (view, midi);
+                else
+                    processor.processBlock (view, midi);
+                ASSERT_EQ (scope.allocations(), 0) << "block " << blockSize << " after setting " << step.id;
+                ASSERT_EQ (scope.releases(), 0) << "block " << blockSize << " after setting " << step.id;
+            }
+    }
+}
+} // namespace
