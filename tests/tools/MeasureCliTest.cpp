@@ -68,9 +68,12 @@ struct Measured
     RunResult result;
     std::map<juce::String, Csv> files;
 
-    explicit Measured (const juce::String& kind)
+    explicit Measured (const juce::String& kind, bool brief = true)
     {
-        result = run ({ measurePath, "--brief", scratch.folder.getFullPathName(), kind }, juce::ChildProcess::wantStdErr);
+        juce::StringArray command { measurePath, scratch.folder.getFullPathName(), kind };
+        if (brief)
+            command.insert (1, "--brief");
+        result = run (command, juce::ChildProcess::wantStdErr);
         for (const auto& name : scratch.fileNames())
             if (auto csv = readCsv (scratch.file (name)))
                 files[name] = *csv;
@@ -301,6 +304,24 @@ INSTANTIATE_TEST_SUITE_P (Brief, MeasureKinds, ::testing::Values (
     KindShape { "autogain", { { "autogain.csv", 6, 2 } }, autoGainFacts },
     KindShape { "aliasing", { { "aliasing-modern.csv", 1026, 20 }, { "aliasing-vintage.csv", 1026, 20 } }, aliasingFacts }),
     [] (const auto& info) { return std::string (info.param.kind); });
+
+TEST (MeasureCli, FullWowTrackStaysWithinWhatTheLineCanBend)
+{
+    // The full run, unlike the brief one, ends while the read head leads the centre at WOW 100
+    // VINTAGE: a tone that stops too early leaves the last points of the track in silence.
+    Measured measured ("wow", false);
+    ASSERT_EQ (measured.result.exitCode, 0) << measured.result.text;
+    const auto& track = measured["wow.csv"];
+    ASSERT_GE (track.rows.size(), 5000u);
+    // The swing (at most 5 ms) moved at the fastest wow rate bends the pitch by 130 cents at most.
+    for (int i = 1; i < track.columns.size(); ++i)
+    {
+        double largest = 0.0;
+        for (const auto cents : track.column (track.columns[i]))
+            largest = std::max (largest, std::abs (cents));
+        EXPECT_LT (largest, 150.0) << track.columns[i];
+    }
+}
 
 TEST (MeasureCli, RefusesAnUnknownKindAndWritesNothing)
 {

@@ -230,8 +230,10 @@ juce::String measureWow (bool brief, std::vector<CsvTable>& tables)
     const double seconds = brief ? 1.0 : 5.0;
     const auto points = (size_t) (seconds * trackRate);
 
+    // The tone outlasts the track by more than the wow line's widest swing (5 ms): where the read
+    // head runs ahead of the centre, the last output samples come from after the track's end.
     std::vector<float> input;
-    appendSine (input, samples (settleSeconds + seconds) + 64, carrier, fromDb (-20.0), rate);
+    appendSine (input, samples (settleSeconds + seconds + 0.01) + 64, carrier, fromDb (-20.0), rate);
 
     CsvTable track { "wow.csv", { "time_s" }, {} };
     CsvTable spectrum { "wow-spectrum.csv", { "frequency_hz" }, {} };
