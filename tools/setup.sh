@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and rendering need.
+# --docs adds what tools/docs/make-plots.sh needs; the quick-start commands do without it.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
     lilv-utils xvfb xauth xdotool imagemagick valgrind
     file help2man
 )
+if [ "${1:-}" = "--docs" ]; then
+    packages+=(gnuplot-nox)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
