@@ -38,9 +38,12 @@ public:
     /** One fixed step per wheel event, up or down by the sign of the vertical delta. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
+protected:
+    /** Sets a normalised value inside a gesture of its own, then calls valueChanged(). */
+    void setInOwnGesture (juce::RangedAudioParameter& p, float normalisedValue);
+
 private:
     void endDragGesture();
-    void setInOwnGesture (juce::RangedAudioParameter& p, float normalisedValue);
 
     // The parameter whose gesture the open drag began: the gesture is closed on it even when
     // target() has changed since (a knob locked mid-drag), so the host never sees it left open.

@@ -1,5 +1,6 @@
 #include "CvKey.h"
 
+#include "CvAccessibility.h"
 #include "CvFonts.h"
 #include "CvLegend.h"
 #include "CvSkin.h"
@@ -50,8 +51,19 @@ void Key::mouseUp (const juce::MouseEvent& e)
     repaint();
 
     // Releasing off the key (the right and bottom edges are outside) cancels the press.
-    if (onClick && getLocalBounds().contains (e.getPosition()))
+    if (getLocalBounds().contains (e.getPosition()))
+        activate();
+}
+
+void Key::activate()
+{
+    if (onClick)
         onClick();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Key::createAccessibilityHandler()
+{
+    return makeKeyHandler (*this);
 }
 
 juce::String Key::faceState() const
@@ -97,8 +109,18 @@ void PresetSlot::mouseExit (const juce::MouseEvent&) { withdrawHint(); }
 
 void PresetSlot::mouseDown (const juce::MouseEvent&)
 {
+    activate();
+}
+
+void PresetSlot::activate()
+{
     if (onClick)
         onClick();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetSlot::createAccessibilityHandler()
+{
+    return makeSlotHandler (*this);
 }
 
 void PresetSlot::paint (juce::Graphics& g)

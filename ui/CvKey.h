@@ -65,6 +65,11 @@ public:
     /** The legend's colour, glow and offset for the current flags. */
     LegendStyle legendStyle() const;
 
+    /** Runs the action as a completed click does (keyboard and screen readers). */
+    void activate();
+    /** Button role (toggle button for a latching key, checked while latched); press runs the action. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     /** Called whenever pressed may have changed (press, release, exit); may be empty. */
     std::function<void()> pressChanged;
     /** Picture name. */
@@ -112,6 +117,11 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     /** Plate, then the name, always lit. */
     void paint (juce::Graphics&) override;
+
+    /** Runs the action as a click does (keyboard and screen readers). */
+    void activate();
+    /** Combo box role with the program name as its value; press opens the list. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** The program name shown; written by the owner. */
     juce::String programName;

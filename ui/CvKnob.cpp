@@ -1,5 +1,6 @@
 #include "CvKnob.h"
 
+#include "CvAccessibility.h"
 #include "CvSkin.h"
 #include "CvTheme.h"
 #include "CvWidgets.h"
@@ -50,6 +51,7 @@ void Knob::refresh()
     lastValue = x;
     reportValue (x);
     repaint();
+    announceValueChange (*this);
 }
 
 void Knob::setDimmed (bool shouldBeDimmed)
@@ -65,6 +67,38 @@ void Knob::setDimmed (bool shouldBeDimmed)
 float Knob::plainValue() const
 {
     return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+}
+
+float Knob::stepSize() const
+{
+    return kind == ParamKind::outputDb ? 0.5f : 1.0f;
+}
+
+void Knob::setFromUser (float plain)
+{
+    auto* p = target();
+    if (p == nullptr || dragging)
+        return;
+
+    const auto& range = p->getNormalisableRange();
+    setInOwnGesture (*p, p->convertTo0to1 (juce::jlimit (range.start, range.end, plain)));
+}
+
+void Knob::stepBy (float steps)
+{
+    setFromUser (plainValue() + steps * stepSize());
+}
+
+juce::String Knob::valueText() const
+{
+    if (readout != nullptr && readout->text.isNotEmpty())
+        return readout->text;
+    return formatValue (kind, plainValue());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
+{
+    return makeKnobHandler (*this);
 }
 
 float Knob::normalisedValue() const

@@ -37,6 +37,20 @@ public:
     /** Changes the dim look; a new flag reports the current text even when the value is unchanged. */
     void setDimmed (bool shouldBeDimmed);
 
+    /** The parameter's value in its own units; 0 without a parameter. */
+    float plainValue() const;
+    /** One keyboard or assistive step in the parameter's own units: 0.5 dB or 1 %. */
+    float stepSize() const;
+    /** Sets a value in the parameter's own units (clamped to its range) in a gesture of its own,
+        like a wheel step; nothing while locked, without a parameter or during a mouse drag. */
+    void setFromUser (float plain);
+    /** Moves the value by a number of steps (fractions allowed) through setFromUser. */
+    void stepBy (float steps);
+    /** The text a screen reader reads as the value: the readout's, else the knob's own. */
+    juce::String valueText() const;
+    /** Slider role, the caption as title, the readout as value, set through the gesture path. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     /** Receives the formatted value and the dim flag for the readout under the knob; may be empty. */
     std::function<void (const juce::String&, bool)> onValueText;
     /** How the value is written. */
@@ -49,9 +63,10 @@ public:
     bool locked = false;
     /** Looks dimmed (all knobs while bypassed). */
     bool dimmed = false;
+    /** The readout under the knob, whose text is the knob's value for a screen reader; may be null. */
+    const ValueText* readout = nullptr;
 
 private:
-    float plainValue() const;
     float normalisedValue() const;
     void reportValue (float plain);
 

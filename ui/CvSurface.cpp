@@ -40,6 +40,13 @@ const std::array<KnobRow, 4>& knobRows()
     return rows;
 }
 
+// A control's hint doubles as its accessible title (the caption) and description (the explanation).
+void describe (juce::Component& control, const juce::String& hint)
+{
+    control.setTitle (hint.upToFirstOccurrenceOf (dash(), false, false));
+    control.setDescription (hint.fromFirstOccurrenceOf (dash(), false, false));
+}
+
 juce::Rectangle<float> knobBounds()
 {
     if (layout::partRingOn.isEmpty())
@@ -62,7 +69,12 @@ Surface::Surface (CarvelloAudioProcessor& p) : processor (p)
             return;
         hoverHint = text;
         repaint (rounded (layout::hint).getIntersection (getLocalBounds()));
+        statusLine.textChanged();
     };
+
+    statusLine.shownText = [this] { return hoverHint.isNotEmpty() ? hoverHint : idleHint; };
+    statusLine.setBounds (rounded (layout::hint));
+    addAndMakeVisible (statusLine);
 
     buildHeader();
     buildControls();
@@ -92,6 +104,7 @@ void Surface::addKey (std::unique_ptr<Key>& slot, Key::Spec keySpec, const juce:
     slot->setOpaque (true);
     slot->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     slot->hint = hint;
+    describe (*slot, hint);
     slot->publish = hintSink;
     slot->pressChanged = [this] { refreshLamps(); };
     slot->setBounds (rounded (bounds));
@@ -104,6 +117,7 @@ void Surface::buildHeader()
     presetSlot->setOpaque (true);
     presetSlot->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     presetSlot->hint = "PROGRAM" + dash() + "the loaded program, click for the list";
+    describe (*presetSlot, presetSlot->hint);
     presetSlot->publish = hintSink;
     presetSlot->onClick = [this] { showProgramMenu(); };
     presetSlot->setBounds (rounded (layout::presetName));
@@ -114,6 +128,9 @@ void Surface::buildHeader()
             "PROGRAM" + dash() + "one program back", [this] { stepProgram (-1); });
     addKey (nextKey, { "next", layout::partKeyNext, layout::presetNext, {}, headerFont, headerTracking, false },
             "PROGRAM" + dash() + "one program on", [this] { stepProgram (1); });
+    // The two arrows share the caption PROGRAM; a reader needs them told apart.
+    prevKey->setTitle ("PREVIOUS PROGRAM");
+    nextKey->setTitle ("NEXT PROGRAM");
     addKey (saveKey, { "save", layout::partKeySave, layout::save, "SAVE", headerFont, headerTracking, false },
             "SAVE" + dash() + "writes these settings to your program folder", [this] { saveProgram(); });
     addKey (loadKey, { "load", layout::partKeyLoad, layout::load, "LOAD", headerFont, headerTracking, false },
@@ -131,6 +148,7 @@ void Surface::buildHeader()
                 "WINDOW" + dash() + "the size of this window, " + p + " per cent",
                 [this, percent] { setWindowScale (percent); },
                 layout::size75Led.translated (shift, 0.0f));
+        sizeKeys[(size_t) k]->setTitle ("WINDOW " + p + " %");
     }
 }
 
@@ -149,6 +167,8 @@ void Surface::buildControls()
         auto knob = std::make_unique<Knob> (processor.apvts, row.kind, parameter);
         knob->setOpaque (true);
         knob->hint = row.caption + dash() + row.explanation;
+        describe (*knob, knob->hint);
+        knob->readout = &values[i];
         knob->publish = hintSink;
         knob->onValueText = [this, i] (const juce::String& text, bool dim)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CvAccessibility.h"
 #include "CvLookAndFeel.h"
 #include "CvWidgets.h"
 
@@ -88,6 +89,7 @@ private:
     std::array<std::unique_ptr<Knob>, 4> knobs;
     std::array<std::unique_ptr<Legend>, 4> legends;
     std::array<ValueText, 4> values;
+    StatusLine statusLine;
     std::unique_ptr<Legend> characterLegend;
     std::unique_ptr<PresetSlot> presetSlot;
     std::unique_ptr<Key> prevKey, nextKey, saveKey, loadKey, menuKey;

@@ -39,7 +39,10 @@ void Surface::updateIdleHint()
         return;
     idleHint = text;
     if (hoverHint.isEmpty())
+    {
         repaint (layout::hint.toNearestInt().getIntersection (getLocalBounds()));
+        statusLine.textChanged();
+    }
 }
 
 void Surface::drawStatusLine (juce::Graphics& g) const

@@ -33,6 +33,7 @@ struct SurfaceTestAccess
     static Legend& characterLegend (Surface& s) { return *s.characterLegend; }
     static ValueText& readout (Surface& s, size_t i) { return s.values[i]; }
     static PresetSlot& slot (Surface& s) { return *s.presetSlot; }
+    static StatusLine& statusLine (Surface& s) { return s.statusLine; }
     static const juce::String& hoverHint (Surface& s) { return s.hoverHint; }
     static const juce::String& idleHint (Surface& s) { return s.idleHint; }
     static const juce::String& toastText (Surface& s) { return s.toastText; }
@@ -43,6 +44,16 @@ struct SurfaceTestAccess
 
 namespace carvello::test
 {
+/** Counts the change gestures and value changes a host sees. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    int begins = 0, ends = 0, changes = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+};
+
 /** Synthesised mouse input for a component, in its own coordinates. */
 struct Mouse
 {
