@@ -52,6 +52,7 @@ target_link_libraries(Carvello
     PUBLIC
         carvello_dsp
         CarvelloBinaryData
+        FactoryProgramData
         BrindleContextAssets
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

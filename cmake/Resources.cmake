@@ -17,3 +17,11 @@ juce_add_binary_data(BrindleContextAssets
     SOURCES
         ${BRINDLE_CONTEXT_PICTURES}
         ${CMAKE_SOURCE_DIR}/resources/fonts/SpaceGrotesk-Medium.ttf)
+
+# The factory programs: preset documents that seed a new preset folder and that carvello-render
+# applies by name.
+file(GLOB CARVELLO_FACTORY_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/programs/*.xml)
+juce_add_binary_data(FactoryProgramData
+    HEADER_NAME FactoryProgramData.h
+    NAMESPACE FactoryProgramData
+    SOURCES ${CARVELLO_FACTORY_PROGRAMS})

@@ -23,8 +23,9 @@ file(GLOB CARVELLO_TESTS CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/tools/*.cpp)
 add_executable(carvello_tests ${CARVELLO_TESTS})
 carvello_link_shared_code(carvello_tests)
-target_link_libraries(carvello_tests PRIVATE GTest::gtest)
-target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The renderer's core brings the demo clip that loudness tests play.
+target_link_libraries(carvello_tests PRIVATE GTest::gtest carvello_render_core)
+target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/render)
 # The command-line tests run the renderer and the measuring tool themselves.
 target_compile_definitions(carvello_tests PRIVATE
     CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>"

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "FactoryPrograms.h"
 
 namespace
 {
@@ -51,8 +52,9 @@ CarvelloAudioProcessor::CarvelloAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       presetManager (apvts)
 {
-    // A folder that cannot be created leaves only "Init" in the list.
-    PresetManager::getPresetsDirectory().createDirectory();
+    // A folder that cannot be created leaves only "Init" in the list; a new one starts with the
+    // factory programs.
+    FactoryPrograms::createPresetFolder (PresetManager::getPresetsDirectory());
     presetManager.rescanAll();
 
     driveValue = apvts.getRawParameterValue (ParamIDs::drive);

@@ -16,6 +16,8 @@ protected:
         // Never touch a real user's folder: tests/main.cpp points HOME at /tmp.
         ASSERT_TRUE (folder().isAChildOf (juce::File ("/tmp"))) << folder().getFullPathName();
         folder().deleteRecursively();
+        // An existing folder is left as it is; a missing one would be filled with the factory programs.
+        folder().createDirectory();
         processor = std::make_unique<CarvelloAudioProcessor>();
         ASSERT_TRUE (folder().isDirectory());
     }

@@ -1,5 +1,6 @@
 // carvello-render, run as a user would run it: refused command lines and rendered files.
 
+#include "FactoryPrograms.h"
 #include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,11 @@ const BadCommandLine badCommandLines[] = {
     { "OnlyOneFile", { "in.wav" } },
     { "DemoWithTwoFiles", { "--demo", "in.wav", "out.wav" } },
     { "LatencyWithFiles", { "--print-latency", "48000", "out.wav" } },
+    { "UnknownProgram", { "--program", "No Such Program", "in.wav", "out.wav" } },
+    { "ProgramWithoutName", { "in.wav", "out.wav", "--program" } },
+    { "ProgramAndPreset", { "--program", FactoryPrograms::all().front().name, "--preset", "root.xml", "in.wav", "out.wav" } },
+    { "ListProgramsWithFiles", { "--list-programs", "out.wav" } },
+    { "ListProgramsWithValue", { "--list-programs=all" } },
 };
 
 INSTANTIATE_TEST_SUITE_P (CommandLines, RenderRefuses, ::testing::ValuesIn (badCommandLines),
@@ -277,7 +283,8 @@ TEST (RenderHelp, NamesEveryOptionAndSucceeds)
     const auto result = run ({ renderPath, "--help" }, juce::ChildProcess::wantStdOut);
     EXPECT_EQ (result.exitCode, 0);
     for (auto* option : { "--drive", "--warmth", "--wow", "--output", "--character", "--auto-gain", "--bypass",
-                          "--preset", "--block", "--float", "--keep-latency", "--demo", "--print-latency" })
+                          "--preset", "--program", "--list-programs", "--block", "--float", "--keep-latency", "--demo",
+                          "--print-latency" })
         EXPECT_TRUE (result.text.contains (option)) << option;
 }
 } // namespace

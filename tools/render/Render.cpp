@@ -1,6 +1,7 @@
 #include "Render.h"
 
 #include "AudioFiles.h"
+#include "FactoryPrograms.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -48,6 +49,16 @@ juce::String applyRenderSettings (CarvelloAudioProcessor& processor, const Rende
     if (options.preset != juce::File())
         if (auto error = applyPreset (processor, options.preset); error.isNotEmpty())
             return error;
+
+    if (options.program.isNotEmpty())
+    {
+        const auto* program = FactoryPrograms::find (options.program);
+        const auto document = program != nullptr ? FactoryPrograms::document (*program) : nullptr;
+        if (document == nullptr)
+            return unknownProgramError (options.program);
+        // The same installation as the plug-in's LOAD, so a render sounds as the program does there.
+        processor.presetManager.applyPresetTree (juce::ValueTree::fromXml (*document), program->name);
+    }
 
     setParameter (processor, ParamIDs::drive, options.drive);
     setParameter (processor, ParamIDs::warmth, options.warmth);

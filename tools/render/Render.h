@@ -23,7 +23,7 @@ struct RenderSource
 /** Reports progress as a fraction from 0 to 1. */
 using RenderProgress = std::function<void (double)>;
 
-/** Applies the preset file (if any) and then the parameter options, each parameter set as a host
+/** Applies the preset file or the factory program (if any) and then the parameter options, each parameter set as a host
     would set it. Returns an error text, or an empty string. */
 juce::String applyRenderSettings (CarvelloAudioProcessor& processor, const RenderOptions& options);
 

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "FactoryPrograms.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -154,6 +156,24 @@ juce::String readOption (const juce::String& name, ArgumentReader& reader, Rende
         return {};
     }
 
+    if (name == "--program")
+    {
+        const auto text = reader.value().value_or (juce::String());
+        const auto* program = FactoryPrograms::find (text);
+        if (program == nullptr)
+            return unknownProgramError (text);
+        options.program = program->name;
+        return {};
+    }
+
+    if (name == "--list-programs")
+    {
+        if (reader.hasInlineValue())
+            return name + " takes no value";
+        options.mode = RenderOptions::Mode::listPrograms;
+        return {};
+    }
+
     if (name == "--print-latency")
     {
         const auto text = reader.value();
@@ -196,10 +216,20 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
             return result;
     }
 
-    if (options.mode == RenderOptions::Mode::printLatency)
+    for (const auto& [mode, name] : { std::pair { RenderOptions::Mode::printLatency, "--print-latency" },
+                                      std::pair { RenderOptions::Mode::listPrograms, "--list-programs" } })
     {
+        if (options.mode != mode)
+            continue;
         if (demo || ! files.isEmpty())
-            result.error = "--print-latency takes no files";
+            result.error = juce::String (name) + " takes no files";
+        return result;
+    }
+
+    // Both would set every parameter; which one should win is anybody's guess.
+    if (options.program.isNotEmpty() && options.preset != juce::File())
+    {
+        result.error = "--program and --preset cannot be used together";
         return result;
     }
 
@@ -218,11 +248,18 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
     return result;
 }
 
+juce::String unknownProgramError (const juce::String& name)
+{
+    return (name.isEmpty() ? juce::String ("--program needs a name") : "unknown program \"" + name + "\"")
+         + "; the programs are: " + FactoryPrograms::namesList();
+}
+
 juce::String renderUsageText()
 {
     return R"(Usage: carvello-render [options] INPUT OUTPUT
    or: carvello-render [options] --demo OUTPUT
    or: carvello-render [--block N] --print-latency RATE
+   or: carvello-render --list-programs
 
 Runs audio through the Carvello processor and writes a WAV file at the input's sample rate.
 INPUT is a mono or stereo WAV, AIFF or FLAC file; --demo renders a built-in 6-second clip
@@ -238,6 +275,9 @@ Options:
   --bypass             Turn Bypass on
   --preset FILE        Apply a preset or state document (XML) first; the options above
                        override its values
+  --program NAME       Apply a factory program first, as the plug-in loads it; the options
+                       above override its values (names are matched ignoring case)
+  --list-programs      Print the names of the factory programs, one a line, and exit
   --block N            Host block size in samples, 1 to 65536 (default 512)
   --float              Write 32-bit float samples (default: 24-bit integer)
   --keep-latency       Keep the processor's latency at the start of the output

@@ -7,13 +7,16 @@
 /** What one run of carvello-render was asked to do, as read from its command line. */
 struct RenderOptions
 {
-    /** The main modes: render a file or the demo clip, print the latency, or show the help. */
-    enum class Mode { renderFile, renderDemo, printLatency, help };
+    /** The main modes: render a file or the demo clip, print the latency, list the factory
+        programs, or show the help. */
+    enum class Mode { renderFile, renderDemo, printLatency, listPrograms, help };
 
     Mode mode = Mode::renderFile;
     juce::File input;
     juce::File output;
     juce::File preset;
+    /** A factory program's name as shipped (the command line may spell it in any letter case). */
+    juce::String program;
 
     // Parameter values in their plain units; unset ones keep the preset's or the default value.
     std::optional<float> drive, warmth, wowFlutter, outputDb, character, autoGain, bypass;
@@ -34,6 +37,9 @@ struct ParsedOptions
 /** Reads the arguments (without the program name). Relative paths resolve against the
     current working directory. */
 ParsedOptions parseRenderOptions (const juce::StringArray& args);
+
+/** The error for a factory program name that names none; it lists the names. */
+juce::String unknownProgramError (const juce::String& name);
 
 /** The text that --help prints. */
 juce::String renderUsageText();

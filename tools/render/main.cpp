@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "DemoClip.h"
+#include "FactoryPrograms.h"
 #include "Render.h"
 #include "RenderOptions.h"
 
@@ -149,6 +150,13 @@ int main (int argc, char* argv[])
     if (options.mode == RenderOptions::Mode::help)
     {
         std::cout << renderUsageText();
+        return 0;
+    }
+
+    if (options.mode == RenderOptions::Mode::listPrograms)
+    {
+        for (const auto& program : FactoryPrograms::all())
+            std::cout << program.name << std::endl;
         return 0;
     }
 
