@@ -2,6 +2,7 @@
 
 #include "CvAccessibility.h"
 #include "CvFonts.h"
+#include "CvKeyboardFocus.h"
 #include "CvLegend.h"
 #include "CvSkin.h"
 #include "CvTheme.h"
@@ -61,6 +62,14 @@ void Key::activate()
         onClick();
 }
 
+bool Key::keyPressed (const juce::KeyPress& key)
+{
+    if (! isPressKey (key))
+        return false;
+    activate();
+    return true;
+}
+
 std::unique_ptr<juce::AccessibilityHandler> Key::createAccessibilityHandler()
 {
     return makeKeyHandler (*this);
@@ -116,6 +125,14 @@ void PresetSlot::activate()
 {
     if (onClick)
         onClick();
+}
+
+bool PresetSlot::keyPressed (const juce::KeyPress& key)
+{
+    if (! isPressKey (key))
+        return false;
+    activate();
+    return true;
 }
 
 std::unique_ptr<juce::AccessibilityHandler> PresetSlot::createAccessibilityHandler()

@@ -67,6 +67,8 @@ public:
 
     /** Runs the action as a completed click does (keyboard and screen readers). */
     void activate();
+    /** Space or Return runs the action. */
+    bool keyPressed (const juce::KeyPress&) override;
     /** Button role (toggle button for a latching key, checked while latched); press runs the action. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -120,6 +122,8 @@ public:
 
     /** Runs the action as a click does (keyboard and screen readers). */
     void activate();
+    /** Space or Return opens the list. */
+    bool keyPressed (const juce::KeyPress&) override;
     /** Combo box role with the program name as its value; press opens the list. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

@@ -1,6 +1,7 @@
 #include "CvKnob.h"
 
 #include "CvAccessibility.h"
+#include "CvKeyboardFocus.h"
 #include "CvSkin.h"
 #include "CvTheme.h"
 #include "CvWidgets.h"
@@ -87,6 +88,29 @@ void Knob::setFromUser (float plain)
 void Knob::stepBy (float steps)
 {
     setFromUser (plainValue() + steps * stepSize());
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key)
+{
+    if (isShortcut (key))
+        return false;
+
+    using K = juce::KeyPress;
+    const auto code = key.getKeyCode();
+    const auto fine = key.getModifiers().isShiftDown() ? 0.1f : 1.0f;
+    if (code == K::upKey || code == K::rightKey)
+        stepBy (fine);
+    else if (code == K::downKey || code == K::leftKey)
+        stepBy (-fine);
+    else if (code == K::pageUpKey)
+        stepBy (10.0f * fine);
+    else if (code == K::pageDownKey)
+        stepBy (-10.0f * fine);
+    else if ((code == K::homeKey || code == K::endKey) && parameter != nullptr)
+        setFromUser (code == K::homeKey ? parameter->getNormalisableRange().start : parameter->getNormalisableRange().end);
+    else
+        return code == K::homeKey || code == K::endKey;
+    return true;
 }
 
 juce::String Knob::valueText() const

@@ -31,6 +31,8 @@ public:
     juce::RangedAudioParameter* target() override;
     /** Refreshes after a mouse change. */
     void valueChanged() override;
+    /** Arrows one step (Shift a tenth), Page Up / Down ten steps, Home / End the range's ends. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** Re-reads the parameter; reports a change of at least 0.0001 (own units) and repaints. */
     void refresh();

@@ -78,6 +78,7 @@ Surface::Surface (CarvelloAudioProcessor& p) : processor (p)
 
     buildHeader();
     buildControls();
+    buildKeyboardAccess();
     refreshAll();
     startTimer (33);
 }
@@ -204,6 +205,32 @@ void Surface::buildControls()
             "MODERN" + dash() + "a tight head bump, open highs, the least drift", [this] { setCharacter (false); });
     addKey (vintageKey, { "vintage", layout::partKeyVintage, layout::vintage, "VINTAGE", 20.51f, 0.049f, true },
             "VINTAGE" + dash() + "saturates earlier, deeper bump, darker at zero", [this] { setCharacter (true); });
+}
+
+void Surface::buildKeyboardAccess()
+{
+    // Focus follows the face: knobs, the keys under and over them, then the header left to right.
+    for (auto& knob : knobs)
+        keyboardFocus.add (*knob);
+    for (auto* key : { autoGainKey.get(), bypassKey.get(), modernKey.get(), vintageKey.get() })
+        keyboardFocus.add (*key);
+    keyboardFocus.add (*presetSlot);
+    for (auto* key : { prevKey.get(), nextKey.get(), saveKey.get(), loadKey.get(), menuKey.get() })
+        keyboardFocus.add (*key);
+    for (auto& key : sizeKeys)
+        keyboardFocus.add (*key);
+
+    // A click on a readout or caption would otherwise pass focus on to the first control.
+    for (auto* child : getChildren())
+        child->setMouseClickGrabsKeyboardFocus (false);
+
+    keyboardFocus.watchPanel (fileOverlay);
+    keyboardFocus.watchPanel (infoOverlay);
+}
+
+void Surface::parentHierarchyChanged()
+{
+    keyboardFocus.attachToWindow();
 }
 
 //==============================================================================

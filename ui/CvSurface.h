@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CvAccessibility.h"
+#include "CvKeyboardFocus.h"
 #include "CvLookAndFeel.h"
 #include "CvWidgets.h"
 
@@ -26,6 +27,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
+    /** Lets a Tab on the window around the face into it. */
+    void parentHierarchyChanged() override;
     void timerCallback() override;
 
     /** Full refresh: knobs, flags, program name, idle hint and lamps. */
@@ -68,6 +71,7 @@ private:
 
     void buildHeader();
     void buildControls();
+    void buildKeyboardAccess();
     void addKey (std::unique_ptr<Key>& slot, Key::Spec spec, const juce::String& hint,
                  std::function<void()> action, juce::Rectangle<float> extra = {});
     void stepProgram (int delta);
@@ -102,6 +106,8 @@ private:
     bool autoGainLampLit = false, autoGainKeyWasDown = false;
     int lampScalePercent = -1;
     int sizeKeysDownMask = 0;
+
+    KeyboardFocus keyboardFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Surface)
 };

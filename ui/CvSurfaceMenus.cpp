@@ -107,6 +107,7 @@ void Surface::performMainMenuItem (int itemId)
             infoOverlay.setBounds (0, 0, getWidth(), getHeight());
             infoOverlay.setTransform (getTransform());
             infoOverlay.toFront (false);
+            keyboardFocus.panelOpenedBy (*menuKey);
             infoOverlay.closeButton.grabKeyboardFocus();
             break;
         }
@@ -124,11 +125,13 @@ void Surface::performProgramMenuItem (int itemId)
 
 void Surface::loadProgram()
 {
+    keyboardFocus.panelOpenedBy (*loadKey);
     openFilePanel ("CARVELLO / LOAD PRESET", false, &ProgramActions::loadProgramFromFile);
 }
 
 void Surface::saveProgram()
 {
+    keyboardFocus.panelOpenedBy (*saveKey);
     openFilePanel ("CARVELLO / SAVE PRESET", true, &ProgramActions::saveProgramToFile);
 }
 

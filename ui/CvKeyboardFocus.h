@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace cv::ui
+{
+/** Space or Return without Ctrl, Alt or Command: the keys that press a face key. */
+bool isPressKey (const juce::KeyPress&);
+
+/** A key with Ctrl, Alt or Command held belongs to the host or the system, never to a control. */
+bool isShortcut (const juce::KeyPress&);
+
+/** Makes a control take keyboard focus, but never from a mouse click. */
+void takeFocusFromKeyboardOnly (juce::Component&);
+
+/** How the keyboard reaches the face. The face is a focus container whose controls take focus in
+    the order they are added; the window around the face never passes a Tab into it by itself, so
+    the face listens for one on that window and lets it in at the first (Shift: last) control. When
+    a watched panel closes, focus goes back to the control that opened it. */
+class KeyboardFocus : private juce::KeyListener,
+                      private juce::ComponentListener
+{
+public:
+    /** Makes face a focus container that a mouse click never gives focus to. */
+    explicit KeyboardFocus (juce::Component& face);
+    /** Lets go of the window and the panels. */
+    ~KeyboardFocus() override;
+
+    /** Appends control to the focus order; it takes focus from the keyboard only. */
+    void add (juce::Component& control);
+    /** The controls in focus order. */
+    const std::vector<juce::Component*>& order() const noexcept { return controls; }
+
+    /** Listens on the top-level component holding the face; call whenever its hierarchy changes. */
+    void attachToWindow();
+
+    /** While panel shows, no Tab enters the face; when it hides, focus returns to its opener. */
+    void watchPanel (juce::Component& panel);
+    /** Remembers the control that opened the panel being shown. */
+    void panelOpenedBy (juce::Component& opener);
+
+private:
+    bool keyPressed (const juce::KeyPress&, juce::Component* originator) override;
+    void componentVisibilityChanged (juce::Component&) override;
+    bool panelShowing() const;
+
+    juce::Component& face;
+    std::vector<juce::Component*> controls;
+    std::vector<juce::Component*> panels;
+    juce::Component::SafePointer<juce::Component> window, opener;
+
+    JUCE_DECLARE_NON_COPYABLE (KeyboardFocus)
+};
+} // namespace cv::ui
