@@ -18,9 +18,15 @@ void takeFocusFromKeyboardOnly (juce::Component&);
 /** How the keyboard reaches the face. The face is a focus container whose controls take focus in
     the order they are added; the window around the face never passes a Tab into it by itself, so
     the face listens for one on that window and lets it in at the first (Shift: last) control. When
-    a watched panel closes, focus goes back to the control that opened it. */
+    a watched panel closes, focus goes back to the control that opened it.
+
+    The focused control wears a mark only while the keyboard is in use: a key on a control (or the
+    Tab that enters the face) shows it, a mouse press anywhere on the face hides it. The first Tab
+    after the mouse only shows where focus is, so the control it rests on is not skipped. */
 class KeyboardFocus : private juce::KeyListener,
-                      private juce::ComponentListener
+                      private juce::ComponentListener,
+                      private juce::MouseListener,
+                      private juce::FocusChangeListener
 {
 public:
     /** Makes face a focus container that a mouse click never gives focus to. */
@@ -28,8 +34,9 @@ public:
     /** Lets go of the window and the panels. */
     ~KeyboardFocus() override;
 
-    /** Appends control to the focus order; it takes focus from the keyboard only. */
-    void add (juce::Component& control);
+    /** Appends control to the focus order; it takes focus from the keyboard only. mark is the
+        outline it wears while focused, in the face's coordinates. */
+    void add (juce::Component& control, juce::Path mark);
     /** The controls in focus order. */
     const std::vector<juce::Component*>& order() const noexcept { return controls; }
 
@@ -41,13 +48,30 @@ public:
     /** Remembers the control that opened the panel being shown. */
     void panelOpenedBy (juce::Component& opener);
 
+    /** The control wearing the mark: the focused one while the keyboard is in use, else null. */
+    juce::Component* markedControl() const;
+    /** Draws the mark in the face's legend colour with its glow and shadow (the face calls this
+        last, so the mark shows over the lamps as well). */
+    void drawMark (juce::Graphics&) const;
+    /** The face area a control's mark covers, glow included. */
+    juce::Rectangle<int> markArea (const juce::Component& control) const;
+
 private:
     bool keyPressed (const juce::KeyPress&, juce::Component* originator) override;
     void componentVisibilityChanged (juce::Component&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void globalFocusChanged (juce::Component*) override;
     bool panelShowing() const;
+    bool enterFace (const juce::KeyPress&);
+    void setKeyboardInUse (bool);
+    int indexOf (const juce::Component*) const;
+    void repaintMarkOf (const juce::Component*);
 
     juce::Component& face;
     std::vector<juce::Component*> controls;
+    std::vector<juce::Path> marks;
+    bool keyboardInUse = false;
+    juce::Component::SafePointer<juce::Component> lastMarked;
     std::vector<juce::Component*> panels;
     juce::Component::SafePointer<juce::Component> window, opener;
 

@@ -209,16 +209,28 @@ void Surface::buildControls()
 
 void Surface::buildKeyboardAccess()
 {
+    // The mark rings a knob's cap and outlines a key's face or the program display.
+    const auto rim = [] (juce::Rectangle<float> r, bool round)
+    {
+        juce::Path p;
+        if (round)
+            p.addEllipse (r.expanded (4.5f));
+        else
+            p.addRoundedRectangle (r.expanded (2.5f), 6.0f);
+        return p;
+    };
+    const auto addKeyToOrder = [&] (Key* key) { keyboardFocus.add (*key, rim (key->partRect, false)); };
+
     // Focus follows the face: knobs, the keys under and over them, then the header left to right.
-    for (auto& knob : knobs)
-        keyboardFocus.add (*knob);
+    for (size_t i = 0; i < knobs.size(); ++i)
+        keyboardFocus.add (*knobs[i], rim (layout::partKnobcap.translated (layout::knobCentreX[i] - 177.0f, 0.0f), true));
     for (auto* key : { autoGainKey.get(), bypassKey.get(), modernKey.get(), vintageKey.get() })
-        keyboardFocus.add (*key);
-    keyboardFocus.add (*presetSlot);
+        addKeyToOrder (key);
+    keyboardFocus.add (*presetSlot, rim (layout::presetName, false));
     for (auto* key : { prevKey.get(), nextKey.get(), saveKey.get(), loadKey.get(), menuKey.get() })
-        keyboardFocus.add (*key);
+        addKeyToOrder (key);
     for (auto& key : sizeKeys)
-        keyboardFocus.add (*key);
+        addKeyToOrder (key.get());
 
     // A click on a readout or caption would otherwise pass focus on to the first control.
     for (auto* child : getChildren())

@@ -197,6 +197,8 @@ void Surface::paintOverChildren (juce::Graphics& g)
             Skin::drawPart (g, skin.ledSize[i], layout::sizeLampParts[i], 1.0f);
     }
 
+    keyboardFocus.drawMark (g);
+
     if (toastTicks > 0 && toastText.isNotEmpty())
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));

@@ -34,6 +34,8 @@ struct SurfaceTestAccess
     static ValueText& readout (Surface& s, size_t i) { return s.values[i]; }
     static PresetSlot& slot (Surface& s) { return *s.presetSlot; }
     static StatusLine& statusLine (Surface& s) { return s.statusLine; }
+    static juce::Component* markedControl (Surface& s) { return s.keyboardFocus.markedControl(); }
+    static juce::Rectangle<int> markArea (Surface& s, juce::Component& c) { return s.keyboardFocus.markArea (c); }
     static const juce::String& hoverHint (Surface& s) { return s.hoverHint; }
     static const juce::String& idleHint (Surface& s) { return s.idleHint; }
     static const juce::String& toastText (Surface& s) { return s.toastText; }

@@ -278,3 +278,88 @@ TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     EXPECT_TRUE (focused == nullptr || surface().infoOverlay.isParentOf (focused));
 }
+
+TEST_F (KeyboardAccess, MarkShowsOnlyWhileTheKeyboardIsInUse)
+{
+    const auto marked = [this]
+    {
+        auto* c = SurfaceTestAccess::markedControl (surface());
+        return c != nullptr ? c->getTitle() : juce::String ("(none)");
+    };
+    struct Step { const char* name; std::function<void()> act; const char* marked; const char* focused; };
+    const Step steps[] = {
+        { "start", [] {}, "(none)", "(nothing)" },
+        { "Tab enters", [this] { press (tab); }, "DRIVE", "DRIVE" },
+        { "a click elsewhere", [this] { click (key ("bypass")); }, "(none)", "DRIVE" },
+        { "the first Tab after it only shows the mark", [this] { press (tab); }, "DRIVE", "DRIVE" },
+        { "the next Tab moves", [this] { press (tab); }, "WARMTH", "WARMTH" },
+        { "a click on the plate", [this] { click (surface()); }, "(none)", "WARMTH" },
+        { "an arrow key", [this] { press (KeyPress (KeyPress::upKey)); }, "WARMTH", "WARMTH" },
+        { "a shortcut", [this] { click (surface()); press (KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }, "(none)", "WARMTH" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.act();
+        EXPECT_EQ (marked(), step.marked);
+        EXPECT_EQ (focusedTitle(), step.focused);
+    }
+}
+
+TEST_F (KeyboardAccess, MarkIsDrawnAroundTheFocusedControlInBothFinishes)
+{
+    auto snapshot = [this] { return surface().createComponentSnapshot (surface().getLocalBounds(), true, 1.0f); };
+    const char* const targets[] = { "DRIVE", "OUTPUT", "AUTO GAIN", "PROGRAM", "SAVE", "WINDOW 100 %", "VINTAGE" };
+    setPlain (ParamIDs::autoGain, 1.0f); // its lamp lies over the AUTO GAIN key, as the size lamp over its key
+
+    for (const auto character : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (character > 0.5f ? "vintage" : "modern");
+        setPlain (ParamIDs::character, character);
+        tick();
+        juce::Image strip (juce::Image::RGB, 1200, 250 * (int) std::size (targets), true);
+        juce::Graphics stripGraphics (strip);
+
+        for (size_t t = 0; t < std::size (targets); ++t)
+        {
+            SCOPED_TRACE (targets[t]);
+            juce::Component* control = nullptr;
+            for (auto* c : surface().getChildren())
+                if (c->getWantsKeyboardFocus() && c->getTitle() == targets[t])
+                    control = c;
+            ASSERT_NE (control, nullptr);
+
+            click (surface());
+            control->grabKeyboardFocus();
+            contexttest::pumpMessages();
+            const auto plain = snapshot();
+            press (KeyPress (KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)); // the keyboard in use
+            ASSERT_EQ (SurfaceTestAccess::markedControl (surface()), control);
+            setPlain (ParamIDs::drive, 35.0f);
+            setPlain (ParamIDs::outputDb, 0.0f);
+            tick();
+            const auto marked = snapshot();
+
+            const auto area = SurfaceTestAccess::markArea (surface(), *control);
+            ASSERT_FALSE (area.isEmpty());
+            int changedInside = 0, changedOutside = 0, lit = 0;
+            for (int y = 0; y < marked.getHeight(); ++y)
+                for (int x = 0; x < marked.getWidth(); ++x)
+                {
+                    const auto a = plain.getPixelAt (x, y), b = marked.getPixelAt (x, y);
+                    if (a == b)
+                        continue;
+                    (area.contains (x, y) ? changedInside : changedOutside) += 1;
+                    lit += (b.getRed() > 200 && b.getGreen() > 200 && b.getBlue() < 160) ? 1 : 0;
+                }
+            EXPECT_GT (lit, 100) << "the mark is drawn in the legend colour";
+            EXPECT_GT (changedInside, 200);
+            EXPECT_EQ (changedOutside, 0) << "the mark paints nothing beyond its own area";
+
+            const auto crop = area.expanded (20).getIntersection (marked.getBounds());
+            stripGraphics.drawImageAt (marked.getClippedImage (crop), 0, 250 * (int) t);
+            stripGraphics.drawImageAt (plain.getClippedImage (crop), 600, 250 * (int) t);
+        }
+        contexttest::writeSnapshot (strip, character > 0.5f ? "focus-mark-vintage.png" : "focus-mark-modern.png");
+    }
+}
