@@ -2,6 +2,8 @@
 
 #include "PluginProcessor.h"
 
+#include <algorithm>
+
 namespace cv::ui
 {
 juce::String dash()
@@ -232,9 +234,15 @@ void Surface::buildKeyboardAccess()
     for (auto& key : sizeKeys)
         addKeyToOrder (key.get());
 
-    // A click on a readout or caption would otherwise pass focus on to the first control.
+    // A click on a readout or caption would otherwise pass focus on to the first control. The
+    // captions and readouts are already the knobs' titles and values: a reader skips them.
+    const auto& controls = keyboardFocus.order();
     for (auto* child : getChildren())
+    {
         child->setMouseClickGrabsKeyboardFocus (false);
+        if (child != &statusLine && std::find (controls.begin(), controls.end(), child) == controls.end())
+            child->setAccessible (false);
+    }
 
     keyboardFocus.watchPanel (fileOverlay);
     keyboardFocus.watchPanel (infoOverlay);

@@ -298,3 +298,23 @@ TEST_F (AccessHandlers, StatusLineIsReadOnlyTextFollowingTheShownLine)
     tick();
     EXPECT_TRUE (value->getCurrentValueAsString().startsWith ("BYPASS"));
 }
+
+TEST_F (AccessHandlers, ReaderFindsOnlyNamedControlsAndTheStatusLine)
+{
+    int controls = 0;
+    for (auto* child : surface().getChildren())
+    {
+        if (! child->isAccessible())
+            continue;
+        if (child == &SurfaceTestAccess::statusLine (surface()))
+            continue;
+        SCOPED_TRACE (child->getTitle());
+        EXPECT_TRUE (child->getWantsKeyboardFocus()) << "an accessible child that the keyboard cannot reach";
+        EXPECT_TRUE (child->getTitle().isNotEmpty());
+        EXPECT_TRUE (child->getDescription().isNotEmpty());
+        ++controls;
+    }
+    EXPECT_EQ (controls, 18);
+    EXPECT_FALSE (SurfaceTestAccess::legend (surface(), 0).isAccessible()) << "the caption is the knob's title already";
+    EXPECT_FALSE (SurfaceTestAccess::readout (surface(), 0).isAccessible()) << "the readout is the knob's value already";
+}
