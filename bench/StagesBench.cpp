@@ -11,13 +11,14 @@ namespace
 constexpr int factor = 8;
 
 // The tape stage at the up-sampled rate; arguments: the character (0 MODERN, 1 VINTAGE) and
-// drive = warmth in per cent. A drive update per channel every 16 host samples, as in the engine.
+// drive = warmth in per cent. A drive update per channel every 16 host samples and both channels
+// through one call per sub-block, as in the engine.
 void tapeStage (benchmark::State& state)
 {
     const auto character = static_cast<double> (state.range (0));
     const float amount = static_cast<float> (state.range (1)) / 100.0f;
     std::vector<TapeChannelDSP> channels (bench::numChannels);
-    std::vector<std::vector<float>> signal, output;
+    std::vector<std::vector<float>> signal;
     for (int ch = 0; ch < bench::numChannels; ++ch)
     {
         auto& stage = channels[static_cast<size_t> (ch)];
@@ -26,18 +27,21 @@ void tapeStage (benchmark::State& state)
         stage.setWarmth (amount);
         signal.push_back (bench::material (bench::roundLength * factor, bench::hostRate * factor, static_cast<unsigned> (ch + 1)));
     }
-    output = signal;
+    auto output = signal;
+    TapeChannelDSP* stages[] = { &channels[0], &channels[1] };
 
     bench::sideBySide (state, [&] {
         for (int start = 0; start < bench::roundLength * factor; start += bench::subBlock * factor)
+        {
+            float* data[bench::numChannels];
             for (size_t c = 0; c < channels.size(); ++c)
             {
                 channels[c].setDrive (amount);
-                const float* in = signal[c].data() + start;
-                float* out = output[c].data() + start;
-                for (int i = 0; i < bench::subBlock * factor; ++i)
-                    out[i] = static_cast<float> (channels[c].processSample (in[i]));
+                std::copy_n (signal[c].data() + start, bench::subBlock * factor, output[c].data() + start);
+                data[c] = output[c].data() + start;
             }
+            TapeChannelDSP::processChannels (stages, data, bench::numChannels, bench::subBlock * factor);
+        }
         benchmark::ClobberMemory();
     });
 }

@@ -6,7 +6,6 @@
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925;
-constexpr double ln2 = 0.693147180559945309417;
 
 double lerp (double from, double to, double t) { return from + (to - from) * t; }
 double clamp01 (double v) { return std::clamp (v, 0.0, 1.0); }
@@ -15,32 +14,7 @@ double smoothstep (double t) { return t * t * (3.0 - 2.0 * t); }
 // One-pole low-pass coefficient for a cut-off in Hz.
 double onePoleCoeff (double cutoff, double fs) { return 1.0 - std::exp (-twoPi * cutoff / fs); }
 
-// log(cosh(z)) in a form that cannot overflow for large |z|.
-double logCosh (double z)
-{
-    const double a = std::abs (z);
-    // log(1 + e) rather than log1p(e): the difference is below 1e-16 in absolute terms, which is
-    // all that matters here, and log is the cheaper call.
-    return a + std::log (1.0 + std::exp (-2.0 * a)) - ln2;
-}
-
-// tanh without the library call: for small arguments its odd Taylor series (the first term
-// left out is below 2e-17 relative for |z| < 0.1), otherwise from one exponential (absolute
-// error about 1e-16).
-double fastTanh (double z)
-{
-    if (std::abs (z) < 0.1)
-    {
-        const double z2 = z * z;
-        return z * (1.0 + z2 * (-1.0 / 3.0 + z2 * (2.0 / 15.0 + z2 * (-17.0 / 315.0 + z2 * (62.0 / 2835.0
-                   + z2 * (-1382.0 / 155925.0 + z2 * (21844.0 / 6081075.0)))))));
-    }
-    return 1.0 - 2.0 / (std::exp (2.0 * z) + 1.0);
-}
-
-constexpr double curveThreshold = 0.001;  // below this k the curve is bypassed
 constexpr double ceilingKnee = 0.9;
-constexpr double ceilingLimit = 1.4;
 } // namespace
 
 void TapeChannelDSP::prepare (double processingRate)
@@ -67,8 +41,6 @@ void TapeChannelDSP::setDrive (float newDrive)
 
     drive = d;
     coefficientsValid = true;
-    prevAntiderivativeValid = false;
-    compressorRefresh = 0;
 
     // Everything below derives from the stored float drive, in double.
     const double dd = drive;
@@ -76,12 +48,11 @@ void TapeChannelDSP::setDrive (float newDrive)
 
     driveGain = std::pow (dd, 1.25) * 4.5 * lerp (1.0, 1.2, a);
     bias = 0.3 * std::sqrt (dd);
-    // The same tanh as the sample loop, so that f(0) is exactly 0 and silence stays silence.
-    tanhBias = fastTanh (bias);
+    tanhBias = std::tanh (bias);
 
     double slope = 1.0;
     curveNorm = 1.0;
-    if (driveGain > curveThreshold)
+    if (driveGain > tapeCurveThreshold)
     {
         curveNorm = 2.0 / (std::tanh (bias + driveGain) - std::tanh (bias - driveGain));
         slope = (1.0 - tanhBias * tanhBias) * driveGain * curveNorm;
@@ -140,115 +111,194 @@ void TapeChannelDSP::reset()
     hfLossLowpass = 0.0;
     bumpState1 = 0.0;
     bumpState2 = 0.0;
-    prevAntiderivativeValid = false;
-    compressorRefresh = 0;
 }
 
-inline double TapeChannelDSP::compressorCoeff (double cutoff)
+/** One stretch of up to TapeKernels::maxCount samples of numChannels stages, in passes: the
+    recursions that lead to the memoryless steps, the kernels over whole arrays, the recursions
+    after them, the ceiling. The channels' recursions run side by side, so their chains overlap. */
+template <int numChannels>
+struct TapeStretch
 {
-    // 1 - exp(-2 pi cutoff / fs). The envelope moves the cut-off only a little from one sample to
-    // the next, so the exponential is carried forward by a short series of the change (error
-    // below 1e-16 per step) and recomputed exactly every 128 samples and after large moves.
-    const double delta = (cutoff - compressorCutoff) * cutoffToExponent;
-    if (--compressorRefresh <= 0 || std::abs (delta) > 2e-3)
+    static constexpr int capacity = TapeKernels::capacity;
+
+    struct Arrays
     {
-        compressorDecay = std::exp (cutoff * cutoffToExponent);
-        compressorRefresh = 128;
-    }
-    else if (delta != 0.0)
+        alignas (32) double curveInput[capacity];  // [0]: the curve's previous input, then u
+        alignas (32) double curve[capacity];       // the curve's output, faded
+        alignas (32) double compressor[capacity];  // the compressor's exponent, then its coefficient
+        alignas (32) double bump[capacity];        // the band-passed input, then its tanh
+        alignas (32) double out[capacity];
+    };
+
+    Arrays arrays[numChannels];
+
+    // The kernels run whole vectors past n: the values there are set, though never used.
+    static void clearPadding (double* values, int from) { std::fill (values + from, values + from + padding, 0.0); }
+    static constexpr int padding = 4;
+    static_assert (TapeKernels::maxCount + 1 + padding <= capacity);
+
+    template <typename Sample>
+    void run (TapeChannelDSP* const* stages, Sample* const* channels, int offset, int n, const TapeKernels& kernels)
     {
-        compressorDecay *= 1.0 + delta * (1.0 + delta * (0.5 + delta * (1.0 / 6.0 + delta * (1.0 / 24.0))));
+        double peak = 0.0;
+        runUpToTheCurve (stages, channels, offset, n);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto& st = *stages[c];
+            auto& a = arrays[c];
+            if (st.driveGain < tapeCurveThreshold)
+                std::copy (a.curveInput + 1, a.curveInput + 1 + n, a.curve);
+            else
+                kernels.applyCurve ({ st.driveGain, st.inverseDriveGain, st.bias, st.curveNorm, st.tanhBias, st.driveFade },
+                                    a.curveInput, a.curve, n);
+            kernels.onePoleFromExponent (a.compressor, n);
+            // With no bump to add its tanh is not needed: the band-passed value times 0 is 0.
+            if (st.warmth * st.bumpGain * st.smallSignalGain != 0.0)
+                kernels.tanhInPlace (a.bump, n);
+        }
+        runAfterTheCurve (stages, n, peak);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& a = arrays[c];
+            if (peak > ceilingKnee)
+                kernels.softCeiling (a.out, n);
+            for (int i = 0; i < n; ++i)
+                channels[c][offset + i] = static_cast<Sample> (a.out[i]);
+        }
     }
-    compressorCutoff = cutoff;
-    return 1.0 - compressorDecay;
+
+    // Pre-emphasis, the high-frequency detector with the compressor's cut-off, the head bump's
+    // band-pass: everything that depends only on the input.
+    template <typename Sample>
+    void runUpToTheCurve (TapeChannelDSP* const* stages, Sample* const* channels, int offset, int n)
+    {
+        double emphasis[numChannels], detector[numChannels], envelope[numChannels], bump1[numChannels], bump2[numChannels];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto& st = *stages[c];
+            emphasis[c] = st.emphasisLowpass, detector[c] = st.detectorLowpass, envelope[c] = st.hfEnvelope;
+            bump1[c] = st.bumpState1, bump2[c] = st.bumpState2;
+            arrays[c].curveInput[0] = st.adaaPrevInput;
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto& st = *stages[c];
+                auto& a = arrays[c];
+                double x = static_cast<double> (channels[c][offset + i]);
+                // A non-finite sample would poison every recursive state for good; it counts as silence.
+                if (! std::isfinite (x))
+                    x = 0.0;
+
+                emphasis[c] += st.emphasisCoeff * (x - emphasis[c]);
+                const double u = emphasis[c] + st.emphasisGain * (x - emphasis[c]);
+                a.curveInput[i + 1] = u;
+
+                detector[c] += st.detectorCoeff * (u - detector[c]);
+                const double e = std::abs (u - 0.85 * detector[c]);
+                const double factor = e > envelope[c] ? st.envAttackCoeff : st.envReleaseCoeff;
+                envelope[c] = factor * envelope[c] + (1.0 - factor) * e;
+                const double h = clamp01 (1.4 * envelope[c]);
+                a.compressor[i] = std::min (st.maxCutoff, lerp (st.cutoffOpen, st.cutoffClosed, h)) * st.cutoffToExponent;
+
+                const double bp = st.bumpB0 * x + bump1[c];
+                bump1[c] = bump2[c] - st.bumpA1 * bp;
+                bump2[c] = st.bumpB2 * x - st.bumpA2 * bp;
+                a.bump[i] = bp;
+            }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& st = *stages[c];
+            st.emphasisLowpass = emphasis[c], st.detectorLowpass = detector[c], st.hfEnvelope = envelope[c];
+            st.bumpState1 = bump1[c], st.bumpState2 = bump2[c];
+            st.adaaPrevInput = arrays[c].curveInput[n];
+            clearPadding (arrays[c].curveInput, n + 1);
+            clearPadding (arrays[c].compressor, n);
+            clearPadding (arrays[c].bump, n);
+        }
+    }
+
+    // The compressor's low-pass, de-emphasis, static loss, the bump's sum and the DC blocker.
+    void runAfterTheCurve (TapeChannelDSP* const* stages, int n, double& peak)
+    {
+        double dynamic[numChannels], deemphIn[numChannels], deemphOut[numChannels], loss[numChannels];
+        double dcIn[numChannels], dcOut[numChannels], bumpScale[numChannels], prevInWeight[numChannels],
+            prevOutWeight[numChannels];
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto& st = *stages[c];
+            dynamic[c] = st.dynamicLowpass, deemphIn[c] = st.deemphasisPrevIn, deemphOut[c] = st.deemphasisPrevOut;
+            loss[c] = st.hfLossLowpass, dcIn[c] = st.dcPrevIn, dcOut[c] = st.dcPrevOut;
+            bumpScale[c] = st.warmth * st.bumpGain * st.smallSignalGain;
+            prevInWeight[c] = st.emphasisCoeff - 1.0;
+            prevOutWeight[c] = st.emphasisGain * (1.0 - st.emphasisCoeff);
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const auto& st = *stages[c];
+                auto& a = arrays[c];
+                const double s = st.driveFade;
+                const double y = a.curve[i];
+
+                dynamic[c] += a.compressor[i] * (y - dynamic[c]);
+                const double z = y + (dynamic[c] - y) * s;
+
+                const double w = (z + prevInWeight[c] * deemphIn[c] + prevOutWeight[c] * deemphOut[c]) * st.deemphasisScale;
+                deemphIn[c] = z;
+                deemphOut[c] = w;
+
+                loss[c] += st.hfLossCoeff * (w - loss[c]);
+
+                const double o = loss[c] + a.bump[i] * bumpScale[c];
+                dcOut[c] = st.dcCoeff * dcOut[c] + o - dcIn[c];
+                dcIn[c] = o;
+                const double out = o + (dcOut[c] - o) * s;
+                a.out[i] = out;
+                peak = std::max (peak, std::abs (out));
+            }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& st = *stages[c];
+            st.dynamicLowpass = dynamic[c], st.deemphasisPrevIn = deemphIn[c], st.deemphasisPrevOut = deemphOut[c];
+            st.hfLossLowpass = loss[c], st.dcPrevIn = dcIn[c], st.dcPrevOut = dcOut[c];
+            clearPadding (arrays[c].out, n);
+        }
+    }
+};
+
+template <typename Sample>
+void TapeChannelDSP::processChannels (TapeChannelDSP* const* stages, Sample* const* channels, int numChannels, int numSamples,
+                                      const TapeKernels& kernels)
+{
+    const auto runAll = [&] (auto& stretch) {
+        for (int offset = 0; offset < numSamples; offset += TapeKernels::maxCount)
+            stretch.run (stages, channels, offset, std::min (TapeKernels::maxCount, numSamples - offset), kernels);
+    };
+
+    if (numChannels >= 2)
+    {
+        TapeStretch<2> stretch;
+        runAll (stretch);
+    }
+    else if (numChannels == 1)
+    {
+        TapeStretch<1> stretch;
+        runAll (stretch);
+    }
 }
 
-inline double TapeChannelDSP::curveAntiderivative (double v) const
-{
-    return curveNorm * (logCosh (driveGain * v + bias) * inverseDriveGain - tanhBias * v);
-}
+template void TapeChannelDSP::processChannels<float> (TapeChannelDSP* const*, float* const*, int, int, const TapeKernels&);
+template void TapeChannelDSP::processChannels<double> (TapeChannelDSP* const*, double* const*, int, int, const TapeKernels&);
 
 double TapeChannelDSP::processSample (double x)
 {
-    // A non-finite sample would poison every recursive state for good; it counts as silence.
-    if (! std::isfinite (x))
-        x = 0.0;
-
-    const double s = driveFade;
-    const double g = emphasisGain;
-
-    // 1. Pre-emphasis: the band above about 3.2 kHz is lifted by g.
-    emphasisLowpass += emphasisCoeff * (x - emphasisLowpass);
-    const double u = emphasisLowpass + g * (x - emphasisLowpass);
-
-    // 2. Tape curve with first-order antiderivative anti-aliasing.
-    const double p = adaaPrevInput;
-    const double k = driveGain;
-    double y;
-    if (k < curveThreshold)
-    {
-        y = u;
-        prevAntiderivativeValid = false;
-    }
-    else if (std::abs (k * (u - p)) < curveThreshold)
-    {
-        y = curveNorm * (fastTanh (k * ((u + p) / 2.0) + bias) - tanhBias);
-        prevAntiderivativeValid = false;
-    }
-    else
-    {
-        // The reciprocal first, so that the division overlaps the antiderivative's exp and log.
-        const double inverseStep = 1.0 / (u - p);
-        const double fu = curveAntiderivative (u);
-        const double fp = prevAntiderivativeValid ? prevAntiderivative : curveAntiderivative (p);
-        y = (fu - fp) * inverseStep;
-        prevAntiderivative = fu;
-        prevAntiderivativeValid = true;
-    }
-    adaaPrevInput = u;
-
-    // 3. Drive fade.
-    y = u + (y - u) * s;
-
-    // 4. High-frequency detector, listening to the emphasised signal before the curve.
-    detectorLowpass += detectorCoeff * (u - detectorLowpass);
-    const double e = std::abs (u - 0.85 * detectorLowpass);
-    const double factor = e > hfEnvelope ? envAttackCoeff : envReleaseCoeff;
-    hfEnvelope = factor * hfEnvelope + (1.0 - factor) * e;
-
-    // 5. High-frequency compressor: the low-pass closes as the high-frequency content rises.
-    const double h = clamp01 (1.4 * hfEnvelope);
-    const double cutoff = std::min (maxCutoff, lerp (cutoffOpen, cutoffClosed, h));
-    dynamicLowpass += compressorCoeff (cutoff) * (y - dynamicLowpass);
-    const double z = y + (dynamicLowpass - y) * s;
-
-    // 6. De-emphasis, the exact inverse of step 1.
-    const double c = emphasisCoeff;
-    const double w = (z + (c - 1.0) * deemphasisPrevIn + g * (1.0 - c) * deemphasisPrevOut) * deemphasisScale;
-    deemphasisPrevIn = z;
-    deemphasisPrevOut = w;
-
-    // 7. Static high-frequency loss.
-    hfLossLowpass += hfLossCoeff * (w - hfLossLowpass);
-
-    // 8. Head bump from the unprocessed input, saturated, scaled with the curve's gain.
-    const double bp = bumpB0 * x + bumpState1;
-    bumpState1 = bumpState2 - bumpA1 * bp;
-    bumpState2 = bumpB2 * x - bumpA2 * bp;
-    const double bump = fastTanh (bp) * warmth * bumpGain * smallSignalGain;
-
-    // 9.-10. Sum, then the DC blocker (faded in with the drive).
-    const double o = hfLossLowpass + bump;
-    dcPrevOut = dcCoeff * dcPrevOut + o - dcPrevIn;
-    dcPrevIn = o;
-    double out = o + (dcPrevOut - o) * s;
-
-    // 11. Soft ceiling: unchanged below the knee, never beyond the ceiling.
-    const double magnitude = std::abs (out);
-    if (magnitude > ceilingKnee)
-    {
-        constexpr double range = ceilingLimit - ceilingKnee;
-        out = std::copysign (ceilingKnee + range * std::tanh ((magnitude - ceilingKnee) / range), out);
-    }
-    return out;
+    TapeChannelDSP* const self[] = { this };
+    double* const channel[] = { &x };
+    processChannels (self, channel, 1, 1);
+    return x;
 }

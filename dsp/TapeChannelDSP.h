@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TapeKernels.h"
+
 /** Tape model of one channel, run at the oversampled rate in double precision.
 
     Per sample: record pre-emphasis, a biased and normalised tanh tape curve with first-order
@@ -21,6 +23,13 @@ public:
     void reset();
     /** Processes one oversampled sample. */
     double processSample (double x);
+    /** Runs the stages of up to two channels (stages[c] for channels[c]) over their next
+        numSamples samples, in place: the same result as processSample on every sample, with both
+        channels' recursions side by side and the memoryless steps done by kernels over whole
+        stretches. Sample is float or double. */
+    template <typename Sample>
+    static void processChannels (TapeChannelDSP* const* stages, Sample* const* channels, int numChannels, int numSamples,
+                                 const TapeKernels& kernels = TapeKernels::best());
 
     /** Processing rate in Hz (the up-sampled rate). */
     double sampleRate = 44100.0;
@@ -96,9 +105,10 @@ public:
     double bumpGain = 0.8;
 
 private:
+    template <int numChannels>
+    friend struct TapeStretch;
+
     void designHeadBump();
-    double curveAntiderivative (double v) const;
-    double compressorCoeff (double cutoff);
 
     // Smoothstep of drive / 0.04: fades the saturation, the compressor and the DC blocker in
     // over the first 4 % of the drive. Kept with the drive coefficients.
@@ -108,13 +118,4 @@ private:
     double deemphasisScale = 1.0;     // 1 / (g + emphasisCoeff * (1 - g))
     double cutoffToExponent = 0.0;    // -2 pi / fs
     double maxCutoff = 0.0;           // 0.45 fs
-    // The antiderivative at adaaPrevInput, carried from the previous sample so that each
-    // sample evaluates it only once; invalid after any change of the curve or a reset.
-    double prevAntiderivative = 0.0;
-    bool prevAntiderivativeValid = false;
-    // exp(-2 pi cutoff / fs) of the compressor at compressorCutoff, and samples until it is
-    // next recomputed exactly (0 forces a recomputation).
-    double compressorDecay = 1.0;
-    double compressorCutoff = 0.0;
-    int compressorRefresh = 0;
 };

@@ -84,6 +84,7 @@ private:
     int maxSubBlock = 1;
     int maxHostChunk = 0;
     std::vector<TapeChannelDSP> tapeChannels;
+    const TapeKernels* tapeKernels = &TapeKernels::portable();
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     int oversamplerLatency = 0;
     int controlCountdown = 0;

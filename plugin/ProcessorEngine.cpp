@@ -36,6 +36,8 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     tapeChannels.clear();
     tapeChannels.resize ((size_t) numEngineChannels);
+    // Chosen here, not on the audio thread: the first choice runs a CPU check.
+    tapeKernels = &TapeKernels::best();
 
     prepareWowFlutter (sampleRate);
 
@@ -245,13 +247,15 @@ void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numCha
 
     juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
     auto upsampled = oversampler->processSamplesUp (block);
-    for (size_t ch = 0; ch < upsampled.getNumChannels(); ++ch)
+    TapeChannelDSP* stages[maxEngineChannels] = {};
+    float* upsampledChannels[maxEngineChannels] = {};
+    const int upsampledCount = juce::jmin ((int) upsampled.getNumChannels(), numChannels);
+    for (int ch = 0; ch < upsampledCount; ++ch)
     {
-        auto& tape = tapeChannels[ch];
-        float* data = upsampled.getChannelPointer (ch);
-        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
-            data[i] = (float) tape.processSample ((double) data[i]);
+        stages[ch] = &tapeChannels[(size_t) ch];
+        upsampledChannels[ch] = upsampled.getChannelPointer ((size_t) ch);
     }
+    TapeChannelDSP::processChannels (stages, upsampledChannels, upsampledCount, (int) upsampled.getNumSamples(), *tapeKernels);
     oversampler->processSamplesDown (block);
 
     for (int i = 0; i < numSamples; ++i)

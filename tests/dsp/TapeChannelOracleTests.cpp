@@ -405,12 +405,35 @@ void sampleBySample (TapeChannelDSP* const* stages, double* const* channels, int
             channels[c][i] = stages[c]->processSample (channels[c][i]);
 }
 
+// Both channels at once over the whole sub-block, with each set of kernels.
+template <const TapeKernels* (*kernels)()>
+void wholeSubBlocks (TapeChannelDSP* const* stages, double* const* channels, int numSamples)
+{
+    TapeChannelDSP::processChannels (stages, channels, numChannels, numSamples, *kernels());
+}
+
+// Pieces of 8 and 3 samples (a host block of one sample, and lengths that are no whole vector),
+// one channel per call.
+template <const TapeKernels* (*kernels)()>
+void shortPiecesOneChannelEach (TapeChannelDSP* const* stages, double* const* channels, int numSamples)
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int start = 0, piece = 8; start < numSamples; start += piece, piece = piece == 8 ? 3 : 8)
+        {
+            double* const channel[] = { channels[c] + start };
+            TapeChannelDSP::processChannels (stages + c, channel, 1, std::min (piece, numSamples - start), *kernels());
+        }
+}
+
+const TapeKernels* portableKernels() { return &TapeKernels::portable(); }
+
 struct Case
 {
     const char* name;
     double hostRate;
     bool cutoffLimited;  // whether 0.45 x the up-sampled rate lies below the compressor's open cut-off
     Driver driver;
+    const TapeKernels* (*kernels)() = portableKernels;  // the kernels the driver needs; nullptr: not on this CPU
 };
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -422,6 +445,8 @@ class TapeChannelOracle : public ::testing::TestWithParam<Case>
 
 TEST_P (TapeChannelOracle, EveryStepFollowsTheLiteralModel)
 {
+    if (GetParam().kernels() == nullptr)
+        GTEST_SKIP() << "this CPU lacks the instructions of these kernels";
     const auto run = runAgainstTheOracle (GetParam().hostRate, GetParam().driver);
     expectWithinTolerance (run);
 
@@ -445,5 +470,12 @@ TEST_P (TapeChannelOracle, EveryStepFollowsTheLiteralModel)
 INSTANTIATE_TEST_SUITE_P (Drivers, TapeChannelOracle,
                           ::testing::Values (Case { "SampleBySampleAt8kHz", 8000.0, true, sampleBySample },
                                              Case { "SampleBySampleAt44kHz", 44100.0, false, sampleBySample },
-                                             Case { "SampleBySampleAt96kHz", 96000.0, false, sampleBySample }),
+                                             Case { "SampleBySampleAt96kHz", 96000.0, false, sampleBySample },
+                                             Case { "PortableBlocksAt8kHz", 8000.0, true, wholeSubBlocks<portableKernels> },
+                                             Case { "PortableBlocksAt48kHz", 48000.0, false, wholeSubBlocks<portableKernels> },
+                                             Case { "PortableShortPiecesAt44kHz", 44100.0, false, shortPiecesOneChannelEach<portableKernels> },
+                                             Case { "Avx2BlocksAt8kHz", 8000.0, true, wholeSubBlocks<TapeKernels::avx2>, TapeKernels::avx2 },
+                                             Case { "Avx2BlocksAt48kHz", 48000.0, false, wholeSubBlocks<TapeKernels::avx2>, TapeKernels::avx2 },
+                                             Case { "Avx2ShortPiecesAt96kHz", 96000.0, false, shortPiecesOneChannelEach<TapeKernels::avx2>,
+                                                    TapeKernels::avx2 }),
                           [] (const auto& info) { return std::string (info.param.name); });
