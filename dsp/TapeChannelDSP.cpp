@@ -1,7 +1,9 @@
 #include "TapeChannelDSP.h"
+#include "TapeVectorMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -113,160 +115,180 @@ void TapeChannelDSP::reset()
     bumpState2 = 0.0;
 }
 
-/** One stretch of up to TapeKernels::maxCount samples of numChannels stages, in passes: the
+/** One stretch of up to TapeKernels::maxCount samples of one or two stages, in passes: the
     recursions that lead to the memoryless steps, the kernels over whole arrays, the recursions
-    after them, the ceiling. The channels' recursions run side by side, so their chains overlap. */
-template <int numChannels>
+    after them, the ceiling. Both channels go side by side in one pair of lanes (one sample of
+    both channels at a time); a single channel takes both lanes and keeps the first. Arrays hold
+    the channels interleaved, sample by sample. */
 struct TapeStretch
 {
+    using L = tapemath::PairLanes;
+    using V = L::V;
     static constexpr int capacity = TapeKernels::capacity;
-
-    struct Arrays
-    {
-        alignas (32) double curveInput[capacity];  // [0]: the curve's previous input, then u
-        alignas (32) double curve[capacity];       // the curve's output, faded
-        alignas (32) double compressor[capacity];  // the compressor's exponent, then its coefficient
-        alignas (32) double bump[capacity];        // the band-passed input, then its tanh
-        alignas (32) double out[capacity];
-    };
-
-    Arrays arrays[numChannels];
-
-    // The kernels run whole vectors past n: the values there are set, though never used.
-    static void clearPadding (double* values, int from) { std::fill (values + from, values + from + padding, 0.0); }
+    // The kernels run whole vectors past the stretch: the values there are set, though never used.
     static constexpr int padding = 4;
-    static_assert (TapeKernels::maxCount + 1 + padding <= capacity);
+    static_assert (2 * (TapeKernels::maxCount + 1) + padding <= capacity);
+
+    alignas (32) double curveInput[capacity];  // first pair: the curve's previous inputs, then u
+    alignas (32) double curve[capacity];       // the curve's output, faded
+    alignas (32) double compressor[capacity];  // the compressor's exponent, then its coefficient
+    alignas (32) double bump[capacity];        // the band-passed input, then its tanh
+    alignas (32) double out[capacity];
+
+    const TapeChannelDSP& first;
+    const TapeChannelDSP& second;
+
+    TapeStretch (const TapeChannelDSP& a, const TapeChannelDSP& b) : first (a), second (b) {}
+
+    V both (double TapeChannelDSP::*field) const { return L::pairOf (first.*field, second.*field); }
+
+    static void clearPadding (double* values, int from) { std::fill (values + from, values + from + padding, 0.0); }
 
     template <typename Sample>
-    void run (TapeChannelDSP* const* stages, Sample* const* channels, int offset, int n, const TapeKernels& kernels)
+    void run (TapeChannelDSP* const* stages, Sample* const* channels, int numChannels, int offset, int n, const TapeKernels& kernels)
     {
-        double peak = 0.0;
-        runUpToTheCurve (stages, channels, offset, n);
+        const Sample* inputs[] = { channels[0] + offset, channels[numChannels > 1 ? 1 : 0] + offset };
+        runUpToTheCurve (inputs, n);
+
+        const TapeKernels::Curve shapes[] = { curveOf (first), curveOf (second) };
+        if (first.driveGain < tapeCurveThreshold && second.driveGain < tapeCurveThreshold)
+            std::copy (curveInput + 2, curveInput + 2 * (n + 1), curve);
+        else
+            kernels.applyCurve (shapes, curveInput, curve, n);
+        // Where both stages bypass the curve their lanes already equal u; a single bypassing stage
+        // of two is taken back to u here.
+        for (int c = 0; c < 2; ++c)
+            if ((c == 0 ? first : second).driveGain < tapeCurveThreshold)
+                for (int i = 0; i < n; ++i)
+                    curve[2 * i + c] = curveInput[2 * i + 2 + c];
+
+        kernels.onePoleFromExponent (compressor, 2 * n);
+        // With no bump to add its tanh is not needed: the band-passed value times 0 is 0.
+        if (bumpScale (first) != 0.0 || bumpScale (second) != 0.0)
+            kernels.tanhInPlace (bump, 2 * n);
+
+        if (runAfterTheCurve (n) > ceilingKnee)
+            kernels.softCeiling (out, 2 * n);
+
+        storeStates (stages, numChannels, n);
         for (int c = 0; c < numChannels; ++c)
-        {
-            const auto& st = *stages[c];
-            auto& a = arrays[c];
-            if (st.driveGain < tapeCurveThreshold)
-                std::copy (a.curveInput + 1, a.curveInput + 1 + n, a.curve);
-            else
-                kernels.applyCurve ({ st.driveGain, st.inverseDriveGain, st.bias, st.curveNorm, st.tanhBias, st.driveFade },
-                                    a.curveInput, a.curve, n);
-            kernels.onePoleFromExponent (a.compressor, n);
-            // With no bump to add its tanh is not needed: the band-passed value times 0 is 0.
-            if (st.warmth * st.bumpGain * st.smallSignalGain != 0.0)
-                kernels.tanhInPlace (a.bump, n);
-        }
-        runAfterTheCurve (stages, n, peak);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            auto& a = arrays[c];
-            if (peak > ceilingKnee)
-                kernels.softCeiling (a.out, n);
             for (int i = 0; i < n; ++i)
-                channels[c][offset + i] = static_cast<Sample> (a.out[i]);
-        }
+                channels[c][offset + i] = static_cast<Sample> (out[2 * i + c]);
     }
+
+    static TapeKernels::Curve curveOf (const TapeChannelDSP& st)
+    {
+        return { st.driveGain, st.inverseDriveGain, st.bias, st.curveNorm, st.tanhBias, st.driveFade };
+    }
+
+    static double bumpScale (const TapeChannelDSP& st) { return st.warmth * st.bumpGain * st.smallSignalGain; }
+
+    // States of the recursions while the stretch runs, lane 0 for the first stage, 1 for the second.
+    V emphasis, detector, envelope, bump1, bump2;
+    V dynamic, deemphIn, deemphOut, loss, dcIn, dcOut;
 
     // Pre-emphasis, the high-frequency detector with the compressor's cut-off, the head bump's
     // band-pass: everything that depends only on the input.
     template <typename Sample>
-    void runUpToTheCurve (TapeChannelDSP* const* stages, Sample* const* channels, int offset, int n)
+    void runUpToTheCurve (const Sample* const (&inputs)[2], int n)
     {
-        double emphasis[numChannels], detector[numChannels], envelope[numChannels], bump1[numChannels], bump2[numChannels];
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto& st = *stages[c];
-            emphasis[c] = st.emphasisLowpass, detector[c] = st.detectorLowpass, envelope[c] = st.hfEnvelope;
-            bump1[c] = st.bumpState1, bump2[c] = st.bumpState2;
-            arrays[c].curveInput[0] = st.adaaPrevInput;
-        }
+        emphasis = both (&TapeChannelDSP::emphasisLowpass), detector = both (&TapeChannelDSP::detectorLowpass);
+        envelope = both (&TapeChannelDSP::hfEnvelope);
+        bump1 = both (&TapeChannelDSP::bumpState1), bump2 = both (&TapeChannelDSP::bumpState2);
+        L::store (curveInput, both (&TapeChannelDSP::adaaPrevInput));
+
+        const V emphasisCoeff = both (&TapeChannelDSP::emphasisCoeff), emphasisGain = both (&TapeChannelDSP::emphasisGain);
+        const V detectorCoeff = both (&TapeChannelDSP::detectorCoeff);
+        const V attack = both (&TapeChannelDSP::envAttackCoeff), release = both (&TapeChannelDSP::envReleaseCoeff);
+        const V attackRest = L::broadcast (1.0) - attack, releaseRest = L::broadcast (1.0) - release;
+        const V cutoffOpen = both (&TapeChannelDSP::cutoffOpen), cutoffClosed = both (&TapeChannelDSP::cutoffClosed);
+        const V maxCutoff = both (&TapeChannelDSP::maxCutoff), toExponent = both (&TapeChannelDSP::cutoffToExponent);
+        const V b0 = both (&TapeChannelDSP::bumpB0), b2 = both (&TapeChannelDSP::bumpB2);
+        const V a1 = both (&TapeChannelDSP::bumpA1), a2 = both (&TapeChannelDSP::bumpA2);
+        const V zero = L::broadcast (0.0), one = L::broadcast (1.0), infinity = L::broadcast (std::numeric_limits<double>::infinity());
 
         for (int i = 0; i < n; ++i)
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto& st = *stages[c];
-                auto& a = arrays[c];
-                double x = static_cast<double> (channels[c][offset + i]);
-                // A non-finite sample would poison every recursive state for good; it counts as silence.
-                if (! std::isfinite (x))
-                    x = 0.0;
-
-                emphasis[c] += st.emphasisCoeff * (x - emphasis[c]);
-                const double u = emphasis[c] + st.emphasisGain * (x - emphasis[c]);
-                a.curveInput[i + 1] = u;
-
-                detector[c] += st.detectorCoeff * (u - detector[c]);
-                const double e = std::abs (u - 0.85 * detector[c]);
-                const double factor = e > envelope[c] ? st.envAttackCoeff : st.envReleaseCoeff;
-                envelope[c] = factor * envelope[c] + (1.0 - factor) * e;
-                const double h = clamp01 (1.4 * envelope[c]);
-                a.compressor[i] = std::min (st.maxCutoff, lerp (st.cutoffOpen, st.cutoffClosed, h)) * st.cutoffToExponent;
-
-                const double bp = st.bumpB0 * x + bump1[c];
-                bump1[c] = bump2[c] - st.bumpA1 * bp;
-                bump2[c] = st.bumpB2 * x - st.bumpA2 * bp;
-                a.bump[i] = bp;
-            }
-
-        for (int c = 0; c < numChannels; ++c)
         {
-            auto& st = *stages[c];
-            st.emphasisLowpass = emphasis[c], st.detectorLowpass = detector[c], st.hfEnvelope = envelope[c];
-            st.bumpState1 = bump1[c], st.bumpState2 = bump2[c];
-            st.adaaPrevInput = arrays[c].curveInput[n];
-            clearPadding (arrays[c].curveInput, n + 1);
-            clearPadding (arrays[c].compressor, n);
-            clearPadding (arrays[c].bump, n);
+            V x = L::pairOf (static_cast<double> (inputs[0][i]), static_cast<double> (inputs[1][i]));
+            // A non-finite sample would poison every recursive state for good; it counts as silence.
+            x = L::select (L::less (L::abs (x), infinity), x, zero);  // NaN compares false
+
+            emphasis += emphasisCoeff * (x - emphasis);
+            const V u = emphasis + emphasisGain * (x - emphasis);
+            L::store (curveInput + 2 * i + 2, u);
+
+            detector += detectorCoeff * (u - detector);
+            const V e = L::abs (u - L::broadcast (0.85) * detector);
+            // The rising and the falling update; since the attack factor is the smaller, the
+            // rising one is the larger exactly when e is above the envelope, so the larger of the
+            // two is the one the envelope's direction asks for.
+            envelope = L::max (attack * envelope + attackRest * e, release * envelope + releaseRest * e);
+            const V h = L::min (L::max (L::broadcast (1.4) * envelope, zero), one);
+            L::store (compressor + 2 * i, L::min (maxCutoff, cutoffOpen + (cutoffClosed - cutoffOpen) * h) * toExponent);
+
+            const V bp = b0 * x + bump1;
+            bump1 = bump2 - a1 * bp;
+            bump2 = b2 * x - a2 * bp;
+            L::store (bump + 2 * i, bp);
         }
+
+        clearPadding (curveInput, 2 * (n + 1));
+        clearPadding (compressor, 2 * n);
+        clearPadding (bump, 2 * n);
     }
 
-    // The compressor's low-pass, de-emphasis, static loss, the bump's sum and the DC blocker.
-    void runAfterTheCurve (TapeChannelDSP* const* stages, int n, double& peak)
+    // The compressor's low-pass, de-emphasis, static loss, the bump's sum and the DC blocker;
+    // returns the largest magnitude of the output.
+    double runAfterTheCurve (int n)
     {
-        double dynamic[numChannels], deemphIn[numChannels], deemphOut[numChannels], loss[numChannels];
-        double dcIn[numChannels], dcOut[numChannels], bumpScale[numChannels], prevInWeight[numChannels],
-            prevOutWeight[numChannels];
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto& st = *stages[c];
-            dynamic[c] = st.dynamicLowpass, deemphIn[c] = st.deemphasisPrevIn, deemphOut[c] = st.deemphasisPrevOut;
-            loss[c] = st.hfLossLowpass, dcIn[c] = st.dcPrevIn, dcOut[c] = st.dcPrevOut;
-            bumpScale[c] = st.warmth * st.bumpGain * st.smallSignalGain;
-            prevInWeight[c] = st.emphasisCoeff - 1.0;
-            prevOutWeight[c] = st.emphasisGain * (1.0 - st.emphasisCoeff);
-        }
+        dynamic = both (&TapeChannelDSP::dynamicLowpass);
+        deemphIn = both (&TapeChannelDSP::deemphasisPrevIn), deemphOut = both (&TapeChannelDSP::deemphasisPrevOut);
+        loss = both (&TapeChannelDSP::hfLossLowpass);
+        dcIn = both (&TapeChannelDSP::dcPrevIn), dcOut = both (&TapeChannelDSP::dcPrevOut);
+
+        const V one = L::broadcast (1.0);
+        const V fade = both (&TapeChannelDSP::driveFade);
+        const V emphasisCoeff = both (&TapeChannelDSP::emphasisCoeff), emphasisGain = both (&TapeChannelDSP::emphasisGain);
+        const V prevInWeight = emphasisCoeff - one, prevOutWeight = emphasisGain * (one - emphasisCoeff);
+        const V deemphasisScale = both (&TapeChannelDSP::deemphasisScale);
+        const V lossCoeff = both (&TapeChannelDSP::hfLossCoeff), dcCoeff = both (&TapeChannelDSP::dcCoeff);
+        const V scale = L::pairOf (bumpScale (first), bumpScale (second));
+        V peak = L::broadcast (0.0);
 
         for (int i = 0; i < n; ++i)
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto& st = *stages[c];
-                auto& a = arrays[c];
-                const double s = st.driveFade;
-                const double y = a.curve[i];
+        {
+            const V y = L::load (curve + 2 * i);
+            dynamic += L::load (compressor + 2 * i) * (y - dynamic);
+            const V z = y + (dynamic - y) * fade;
 
-                dynamic[c] += a.compressor[i] * (y - dynamic[c]);
-                const double z = y + (dynamic[c] - y) * s;
+            const V w = (z + prevInWeight * deemphIn + prevOutWeight * deemphOut) * deemphasisScale;
+            deemphIn = z;
+            deemphOut = w;
 
-                const double w = (z + prevInWeight[c] * deemphIn[c] + prevOutWeight[c] * deemphOut[c]) * st.deemphasisScale;
-                deemphIn[c] = z;
-                deemphOut[c] = w;
+            loss += lossCoeff * (w - loss);
 
-                loss[c] += st.hfLossCoeff * (w - loss[c]);
+            const V o = loss + L::load (bump + 2 * i) * scale;
+            dcOut = dcCoeff * dcOut + o - dcIn;
+            dcIn = o;
+            const V result = o + (dcOut - o) * fade;
+            L::store (out + 2 * i, result);
+            peak = L::max (peak, L::abs (result));
+        }
 
-                const double o = loss[c] + a.bump[i] * bumpScale[c];
-                dcOut[c] = st.dcCoeff * dcOut[c] + o - dcIn[c];
-                dcIn[c] = o;
-                const double out = o + (dcOut[c] - o) * s;
-                a.out[i] = out;
-                peak = std::max (peak, std::abs (out));
-            }
+        clearPadding (out, 2 * n);
+        return std::max (peak[0], peak[1]);
+    }
 
+    void storeStates (TapeChannelDSP* const* stages, int numChannels, int n) const
+    {
         for (int c = 0; c < numChannels; ++c)
         {
             auto& st = *stages[c];
+            st.adaaPrevInput = curveInput[2 * n + c];
+            st.emphasisLowpass = emphasis[c], st.detectorLowpass = detector[c], st.hfEnvelope = envelope[c];
+            st.bumpState1 = bump1[c], st.bumpState2 = bump2[c];
             st.dynamicLowpass = dynamic[c], st.deemphasisPrevIn = deemphIn[c], st.deemphasisPrevOut = deemphOut[c];
             st.hfLossLowpass = loss[c], st.dcPrevIn = dcIn[c], st.dcPrevOut = dcOut[c];
-            clearPadding (arrays[c].out, n);
         }
     }
 };
@@ -275,21 +297,11 @@ template <typename Sample>
 void TapeChannelDSP::processChannels (TapeChannelDSP* const* stages, Sample* const* channels, int numChannels, int numSamples,
                                       const TapeKernels& kernels)
 {
-    const auto runAll = [&] (auto& stretch) {
-        for (int offset = 0; offset < numSamples; offset += TapeKernels::maxCount)
-            stretch.run (stages, channels, offset, std::min (TapeKernels::maxCount, numSamples - offset), kernels);
-    };
-
-    if (numChannels >= 2)
-    {
-        TapeStretch<2> stretch;
-        runAll (stretch);
-    }
-    else if (numChannels == 1)
-    {
-        TapeStretch<1> stretch;
-        runAll (stretch);
-    }
+    if (numChannels < 1)
+        return;
+    TapeStretch stretch (*stages[0], *stages[numChannels > 1 ? 1 : 0]);
+    for (int offset = 0; offset < numSamples; offset += TapeKernels::maxCount)
+        stretch.run (stages, channels, numChannels, offset, std::min (TapeKernels::maxCount, numSamples - offset), kernels);
 }
 
 template void TapeChannelDSP::processChannels<float> (TapeChannelDSP* const*, float* const*, int, int, const TapeKernels&);

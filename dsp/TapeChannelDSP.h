@@ -105,7 +105,6 @@ public:
     double bumpGain = 0.8;
 
 private:
-    template <int numChannels>
     friend struct TapeStretch;
 
     void designHeadBump();

@@ -14,7 +14,8 @@ struct TapeKernelPasses
 {
     using V = typename L::V;
     static constexpr int width = L::width;
-    static_assert (TapeKernels::capacity >= TapeKernels::maxCount + 1 + width, "room for the last whole vector");
+    static_assert (width % 2 == 0, "lanes alternate between the two channels");
+    static_assert (TapeKernels::capacity >= 2 * (TapeKernels::maxCount + 1) + width, "room for the last whole vector");
 
     template <V (*map) (V)>
     static void mapInPlace (double* values, int count)
@@ -23,37 +24,46 @@ struct TapeKernelPasses
             L::store (values + i, map (L::load (values + i)));
     }
 
-    static V antiderivative (const TapeKernels::Curve& c, V v)
+    /** A coefficient per channel, repeated across the lanes. */
+    static V perChannel (const TapeKernels::Curve (&shapes)[2], double TapeKernels::Curve::*field)
     {
-        // F(v) = n (log cosh(k v + b) / k - tanh(b) v)
-        const V z = L::mulAdd (L::broadcast (c.gain), v, L::broadcast (c.bias));
-        return L::broadcast (c.norm) * (tapemath::logCosh<L> (z) * L::broadcast (c.inverseGain) - L::broadcast (c.tanhBias) * v);
+        return L::pairOf (shapes[0].*field, shapes[1].*field);
     }
 
-    static void applyCurve (const TapeKernels::Curve& c, const double* input, double* curve, int count)
+    static void applyCurve (const TapeKernels::Curve (&shapes)[2], const double* input, double* curve, int count)
     {
-        // The antiderivative at every input, the one before the stretch included, once each.
+        const V k = perChannel (shapes, &TapeKernels::Curve::gain);
+        const V bias = perChannel (shapes, &TapeKernels::Curve::bias);
+        const V norm = perChannel (shapes, &TapeKernels::Curve::norm);
+        const V inverseK = perChannel (shapes, &TapeKernels::Curve::inverseGain);
+        const V tanhBiasExact = perChannel (shapes, &TapeKernels::Curve::tanhBias);
+        const V fade = perChannel (shapes, &TapeKernels::Curve::fade);
+
+        // F(v) = n (log cosh(k v + b) / k - tanh(b) v) at every input, the pair before the stretch
+        // included, once each.
         alignas (32) double antiderivatives[TapeKernels::capacity];
-        for (int i = 0; i <= count; i += width)
-            L::store (antiderivatives + i, antiderivative (c, L::load (input + i)));
+        for (int i = 0; i < 2 * (count + 1); i += width)
+        {
+            const V v = L::load (input + i);
+            const V logCosh = tapemath::logCosh<L> (L::mulAdd (k, v, bias));
+            L::store (antiderivatives + i, norm * (logCosh * inverseK - tanhBiasExact * v));
+        }
 
         const V threshold = L::broadcast (tapeCurveThreshold);
-        const V k = L::broadcast (c.gain);
-        const V fade = L::broadcast (c.fade);
-        const V tanhBias = tapemath::tanh<L> (L::broadcast (c.bias));
-        for (int i = 0; i < count; i += width)
+        // tanh(b) from the same code as the midpoint's tanh, so that silence gives exactly 0.
+        const V tanhBias = tapemath::tanh<L> (bias);
+        for (int i = 0; i < 2 * count; i += width)
         {
-            const V u = L::load (input + i + 1), p = L::load (input + i);
+            const V u = L::load (input + i + 2), p = L::load (input + i);
             const V step = u - p;
             // Lanes of the midpoint form may divide by zero here; select discards them.
-            V y = (L::load (antiderivatives + i + 1) - L::load (antiderivatives + i)) / step;
+            V y = (L::load (antiderivatives + i + 2) - L::load (antiderivatives + i)) / step;
             const auto small = L::less (L::abs (k * step), threshold);
             if (L::any (small))
             {
-                // f((u + p) / 2) = n (tanh(k (u + p) / 2 + b) - tanh(b)), tanh(b) from the same
-                // code so that silence gives exactly 0.
-                const V mid = L::mulAdd (k, (u + p) * L::broadcast (0.5), L::broadcast (c.bias));
-                y = L::select (small, L::broadcast (c.norm) * (tapemath::tanh<L> (mid) - tanhBias), y);
+                // f((u + p) / 2) = n (tanh(k (u + p) / 2 + b) - tanh(b))
+                const V mid = L::mulAdd (k, (u + p) * L::broadcast (0.5), bias);
+                y = L::select (small, norm * (tapemath::tanh<L> (mid) - tanhBias), y);
             }
             L::store (curve + i, L::mulAdd (y - u, fade, u));
         }

@@ -5,7 +5,7 @@ const TapeKernels* avx2TapeKernels();
 
 namespace
 {
-constexpr TapeKernels portableKernels = TapeKernelPasses<tapemath::ScalarLanes>::table();
+constexpr TapeKernels portableKernels = TapeKernelPasses<tapemath::PairLanes>::table();
 
 bool cpuHasAvx2AndFma()
 {

@@ -21,14 +21,16 @@ struct TapeKernels
     /** Longest stretch a kernel takes. */
     static constexpr int maxCount = 128;
     /** Every array handed to a kernel holds at least this many doubles: the kernels run whole
-        vectors and may read and write past count (never past this). */
-    static constexpr int capacity = maxCount + 8;
+        vectors and may read and write past the values they are given (never past this). */
+    static constexpr int capacity = 2 * maxCount + 8;
 
-    /** curve[i] for the inputs input[1 ... count], where input[0] is the input before them: the
-        antiderivative form, or the midpoint form where the step is too small to divide by, faded
-        with the input. curve must not overlap input. */
-    void (*applyCurve) (const Curve& shape, const double* input, double* curve, int count);
-    /** v = 1 - exp(v), in place: one-pole coefficients from their exponents. */
+    /** The tape curve of two channels, their samples interleaved (first channel at even
+        indices), shapes[c] for channel c: curve[2i + c] for the inputs input[2i + 2 + c] of count
+        samples, where the first pair of input holds the inputs before them. The antiderivative
+        form, or the midpoint form where the step is too small to divide by, faded with the
+        input. curve must not overlap input. */
+    void (*applyCurve) (const Curve (&shapes)[2], const double* input, double* curve, int count);
+    /** v = 1 - exp(v) for count values, in place: one-pole coefficients from their exponents. */
     void (*onePoleFromExponent) (double* values, int count);
     /** v = tanh(v), in place. */
     void (*tanhInPlace) (double* values, int count);
@@ -37,7 +39,7 @@ struct TapeKernels
 
     /** The fastest set this CPU runs. */
     static const TapeKernels& best();
-    /** Plain C++, one double at a time. */
+    /** Plain C++, two doubles at a time. */
     static const TapeKernels& portable();
     /** AVX2 with FMA, or nullptr where the CPU or the compiler lacks them. */
     static const TapeKernels* avx2();

@@ -20,6 +20,7 @@ struct Avx2Lanes
     static V load (const double* p) { return _mm256_loadu_pd (p); }
     static void store (double* p, V v) { _mm256_storeu_pd (p, v); }
     static V broadcast (double v) { return _mm256_set1_pd (v); }
+    static V pairOf (double even, double odd) { return _mm256_setr_pd (even, odd, even, odd); }
     static V mulAdd (V a, V b, V c) { return _mm256_fmadd_pd (a, b, c); }
     static V abs (V v) { return _mm256_andnot_pd (_mm256_set1_pd (-0.0), v); }
     static V min (V a, V b) { return _mm256_min_pd (a, b); }

@@ -1,11 +1,10 @@
 #pragma once
 
 // Double-precision exp, log1p and tanh written once over a "lanes" type, so that the same code
-// runs one value at a time (ScalarLanes, any compiler and CPU) or four at a time (the AVX2 lanes
-// in TapeKernelsAvx2.cpp). Accurate to a few units in the last place over the ranges the tape
-// stage uses; no library call, no fast-math. Internal to the tape stage's kernels.
+// runs two values at a time (PairLanes: the two channels of one sample, any CPU) or four at a
+// time (the AVX2 lanes in TapeKernelsAvx2.cpp). Accurate to a few units in the last place over
+// the ranges the tape stage uses; no library call, no fast-math. Internal to the tape stage.
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -22,36 +21,84 @@ constexpr std::int64_t roundingMagicBits = 0x4338000000000000LL;
 constexpr double sqrt2Minus1 = 0.41421356237309504880;
 // Beyond this |x| exp is clamped: the result stays a normal number and never overflows.
 constexpr double expLimit = 708.0;
+constexpr std::int64_t signBit = INT64_MIN;
 
-/** One double at a time. */
-struct ScalarLanes
+/** Two doubles side by side: one sample of both channels. GCC and Clang keep them in one SSE2
+    register (or two scalar ones on other CPUs); other compilers get a plain pair. */
+struct PairLanes
 {
-    using V = double;
-    using Mask = bool;
-    static constexpr int width = 1;
+    static constexpr int width = 2;
+#if defined(__GNUC__) || defined(__clang__)
+    typedef double V __attribute__ ((vector_size (16)));
+    typedef std::int64_t Mask __attribute__ ((vector_size (16)));
 
-    static V load (const double* p) { return *p; }
-    static void store (double* p, V v) { *p = v; }
-    static V broadcast (double v) { return v; }
-    static V mulAdd (V a, V b, V c) { return a * b + c; }
-    static V abs (V v) { return std::fabs (v); }
-    static V min (V a, V b) { return b < a ? b : a; }
-    static V max (V a, V b) { return a < b ? b : a; }
-    static V copySign (V magnitude, V sign) { return std::copysign (magnitude, sign); }
+    static V pairOf (double even, double odd) { return V { even, odd }; }
+    static V bitAnd (V v, std::int64_t bits) { return (V) ((Mask) v & bits); }
+    static V bitOr (V a, V b) { return (V) ((Mask) a | (Mask) b); }
     static Mask less (V a, V b) { return a < b; }
-    static bool any (Mask m) { return m; }
     static V select (Mask m, V ifTrue, V ifFalse) { return m ? ifTrue : ifFalse; }
+    static bool any (Mask m) { return (m[0] | m[1]) != 0; }
+    static V powerOfTwoFromRounded (V rounded) { return (V) (((Mask) rounded - (roundingMagicBits - 1023)) << 52); }
+#else
+    struct V
+    {
+        double v[2];
+        double operator[] (int i) const { return v[i]; }
+        friend V operator+ (V a, V b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1] } }; }
+        friend V operator- (V a, V b) { return { { a.v[0] - b.v[0], a.v[1] - b.v[1] } }; }
+        friend V operator* (V a, V b) { return { { a.v[0] * b.v[0], a.v[1] * b.v[1] } }; }
+        friend V operator/ (V a, V b) { return { { a.v[0] / b.v[0], a.v[1] / b.v[1] } }; }
+        V& operator+= (V b) { return *this = *this + b; }
+    };
+    struct Mask
+    {
+        bool m[2];
+    };
 
-    /** 2^n for a value that holds roundingMagic + n, n within the normal exponent range. */
+    static V pairOf (double even, double odd) { return { { even, odd } }; }
+    template <typename Op>
+    static V bitwise (V a, V b, Op op)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            std::int64_t x, y;
+            std::memcpy (&x, &a.v[i], sizeof x);
+            std::memcpy (&y, &b.v[i], sizeof y);
+            x = op (x, y);
+            std::memcpy (&a.v[i], &x, sizeof x);
+        }
+        return a;
+    }
+    static V fromBits (std::int64_t bits)
+    {
+        double d;
+        std::memcpy (&d, &bits, sizeof d);
+        return { { d, d } };
+    }
+    static V bitAnd (V v, std::int64_t mask) { return bitwise (v, fromBits (mask), [] (auto x, auto y) { return x & y; }); }
+    static V bitOr (V a, V b) { return bitwise (a, b, [] (auto x, auto y) { return x | y; }); }
+    static Mask less (V a, V b) { return { { a.v[0] < b.v[0], a.v[1] < b.v[1] } }; }
+    static V select (Mask m, V ifTrue, V ifFalse) { return { { m.m[0] ? ifTrue.v[0] : ifFalse.v[0], m.m[1] ? ifTrue.v[1] : ifFalse.v[1] } }; }
+    static bool any (Mask m) { return m.m[0] || m.m[1]; }
     static V powerOfTwoFromRounded (V rounded)
     {
-        std::int64_t bits;
-        std::memcpy (&bits, &rounded, sizeof bits);
-        bits = (bits - roundingMagicBits + 1023) << 52;
-        double result;
-        std::memcpy (&result, &bits, sizeof result);
-        return result;
+        return bitwise (rounded, rounded, [] (auto x, auto) { return (x - (roundingMagicBits - 1023)) << 52; });
     }
+#endif
+
+    static V load (const double* p)
+    {
+        V v;
+        std::memcpy (&v, p, sizeof v);
+        return v;
+    }
+    static void store (double* p, V v) { std::memcpy (p, &v, sizeof v); }
+    static V broadcast (double v) { return pairOf (v, v); }
+    static V mulAdd (V a, V b, V c) { return a * b + c; }
+    static V abs (V v) { return bitAnd (v, ~signBit); }
+    static V min (V a, V b) { return select (less (b, a), b, a); }
+    static V max (V a, V b) { return select (less (a, b), b, a); }
+    static V copySign (V magnitude, V sign) { return bitOr (bitAnd (magnitude, ~signBit), bitAnd (sign, signBit)); }
 };
 
 /** Horner's rule over a table of coefficients, highest first. */

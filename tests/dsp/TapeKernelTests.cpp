@@ -66,7 +66,7 @@ TEST_P (TapeKernelSets, MemorylessMapsFollowTheLibrary)
         { "soft ceiling", &TapeKernels::softCeiling, ceiling, -30.0, 30.0, 3e-16 },
     };
     for (const auto& map : maps)
-        for (int count : { 1, 7, 61, TapeKernels::maxCount })
+        for (int count : { 1, 7, 61, 2 * TapeKernels::maxCount })
         {
             SCOPED_TRACE (std::string (map.name) + ", " + std::to_string (count) + " values");
             auto values = sweep (map.low, map.high, std::max (count, 2));
@@ -78,34 +78,56 @@ TEST_P (TapeKernelSets, MemorylessMapsFollowTheLibrary)
         }
 }
 
-TEST_P (TapeKernelSets, CurveFollowsItsAntiderivativeAndMidpointForms)
+TEST_P (TapeKernelSets, CurveFollowsItsAntiderivativeAndMidpointFormsPerChannel)
 {
     struct Shape
     {
         double gain, bias, fade;
     };
-    for (const auto& shape : { Shape { 5.4, 0.3, 1.0 }, Shape { 1.21, 0.177, 1.0 }, Shape { 0.05, 0.05, 0.4 } })
+    // Each pair: the first channel's shape and the second's, so that swapped lanes show.
+    const std::pair<Shape, Shape> pairs[] = {
+        { { 5.4, 0.3, 1.0 }, { 1.21, 0.177, 1.0 } },
+        { { 0.05, 0.05, 0.4 }, { 4.5, 0.3, 1.0 } },
+    };
+    for (const auto& [firstShape, secondShape] : pairs)
     {
-        const double norm = 2.0 / (std::tanh (shape.bias + shape.gain) - std::tanh (shape.bias - shape.gain));
-        const TapeKernels::Curve curve { shape.gain, 1.0 / shape.gain, shape.bias, norm, std::tanh (shape.bias), shape.fade };
-        const auto f = [&] (double v) { return norm * (std::tanh (shape.gain * v + shape.bias) - std::tanh (shape.bias)); };
-        const auto logCosh = [] (double z) { return std::abs (z) + std::log1p (std::exp (-2.0 * std::abs (z))) - std::log (2.0); };
-        const auto F = [&] (double v) { return norm * (logCosh (shape.gain * v + shape.bias) / shape.gain - std::tanh (shape.bias) * v); };
+        const Shape shapes[] = { firstShape, secondShape };
+        TapeKernels::Curve curves[2];
+        std::function<double (double, double)> expected[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto s = shapes[c];
+            const double norm = 2.0 / (std::tanh (s.bias + s.gain) - std::tanh (s.bias - s.gain));
+            curves[c] = { s.gain, 1.0 / s.gain, s.bias, norm, std::tanh (s.bias), s.fade };
+            expected[c] = [s, norm] (double u, double p) {
+                const auto f = [&] (double v) { return norm * (std::tanh (s.gain * v + s.bias) - std::tanh (s.bias)); };
+                const auto logCosh = [] (double z) { return std::abs (z) + std::log1p (std::exp (-2.0 * std::abs (z))) - std::log (2.0); };
+                const auto F = [&] (double v) { return norm * (logCosh (s.gain * v + s.bias) / s.gain - std::tanh (s.bias) * v); };
+                const double y = std::abs (s.gain * (u - p)) < tapeCurveThreshold ? f ((u + p) / 2.0) : (F (u) - F (p)) / (u - p);
+                return u + (y - u) * s.fade;
+            };
+        }
 
         // Large steps, tiny steps (midpoint form) and repeated values, mixed within vectors.
         std::vector<double> input (TapeKernels::capacity, 0.0), output (TapeKernels::capacity, 0.0);
         const int count = 101;
         for (int i = 0; i <= count; ++i)
-            input[static_cast<size_t> (i)] = i % 3 == 0 ? 3.0 * std::sin (0.37 * i) : (i % 3 == 1 ? input[static_cast<size_t> (i - 1)] + 1e-6 : 0.0);
-        input[40] = input[41] = input[42] = -4.0;
+            for (int c = 0; c < 2; ++c)
+            {
+                auto& v = input[static_cast<size_t> (2 * i + c)];
+                v = (i + c) % 3 == 0 ? 3.0 * std::sin (0.37 * i + c) : ((i + c) % 3 == 1 && i > 0 ? input[static_cast<size_t> (2 * i + c - 2)] + 1e-6 : 0.0);
+            }
+        for (int i = 40; i < 43; ++i)
+            input[static_cast<size_t> (2 * i)] = -4.0;
 
-        kernels->applyCurve (curve, input.data(), output.data(), count);
+        kernels->applyCurve (curves, input.data(), output.data(), count);
         for (int i = 0; i < count; ++i)
-        {
-            const double u = input[static_cast<size_t> (i + 1)], p = input[static_cast<size_t> (i)];
-            const double y = std::abs (shape.gain * (u - p)) < tapeCurveThreshold ? f ((u + p) / 2.0) : (F (u) - F (p)) / (u - p);
-            EXPECT_NEAR (output[static_cast<size_t> (i)], u + (y - u) * shape.fade, 1e-11) << "gain " << shape.gain << ", sample " << i;
-        }
+            for (int c = 0; c < 2; ++c)
+            {
+                const double u = input[static_cast<size_t> (2 * i + 2 + c)], p = input[static_cast<size_t> (2 * i + c)];
+                EXPECT_NEAR (output[static_cast<size_t> (2 * i + c)], expected[c] (u, p), 1e-11)
+                    << "channel " << c << ", gain " << shapes[c].gain << ", sample " << i;
+            }
     }
 }
 
