@@ -58,7 +58,7 @@ endif()
 
 # A menu choice that arrives after its editor closed must touch no freed memory.
 find_program(VALGRIND valgrind)
-if(VALGRIND)
+if(VALGRIND AND NOT CARVELLO_SANITIZE)
     add_test(NAME DeferredMenuChoiceUnderMemcheck
         COMMAND ${VALGRIND} --error-exitcode=9 --show-mismatched-frees=no
                 $<TARGET_FILE:carvello_tests> --gtest_filter=Menus.DeferredChoice*:Menus.Dismissed*)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and rendering need.
-# --docs adds what tools/docs/make-plots.sh needs; the quick-start commands do without it.
+# --docs adds what tools/docs/make-plots.sh needs; --adversaries adds the compiler and runtimes of
+# the sanitizer and fuzzing builds (tools/ci-adversaries.sh). The quick-start commands do without both.
 set -euo pipefail
 
 packages=(
@@ -11,9 +12,12 @@ packages=(
     lilv-utils xvfb xauth xdotool imagemagick valgrind
     file help2man
 )
-if [ "${1:-}" = "--docs" ]; then
-    packages+=(gnuplot-nox)
-fi
+for option in "$@"; do
+    case "$option" in
+        --docs) packages+=(gnuplot-nox) ;;
+        --adversaries) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

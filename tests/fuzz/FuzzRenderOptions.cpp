@@ -1,0 +1,57 @@
+// carvello-render's command line and its --preset document.
+// Input layout: the arguments, one per line, then optionally a zero byte and the text of the file
+// "~/preset.xml" (in the fuzzer's own HOME), which the arguments may name with --preset.
+
+#include "FuzzSupport.h"
+#include "Render.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const auto* text = reinterpret_cast<const char*> (data);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, size));
+    const auto commandLength = zero != nullptr ? (std::size_t) (zero - text) : size;
+
+    static const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset.xml");
+    if (zero != nullptr)
+    {
+        if (! preset.replaceWithData (zero + 1, size - commandLength - 1))
+            fuzz::fail ("cannot write the preset file");
+    }
+    else
+    {
+        preset.deleteFile();
+    }
+
+    juce::StringArray args;
+    args.addLines (juce::String::fromUTF8 (text, (int) commandLength));
+    const auto parsed = parseRenderOptions (args);
+    if (parsed.error.isNotEmpty())
+        return 0;
+
+    const auto& options = parsed.options;
+    CarvelloAudioProcessor processor;
+    if (options.mode == RenderOptions::Mode::printLatency)
+    {
+        if (prepareProcessor (processor, 2, options.latencyRate, options.blockSize).isEmpty()
+            && processor.getLatencySamples() <= 0)
+            fuzz::fail ("no latency reported");
+        return 0;
+    }
+    if (options.mode == RenderOptions::Mode::help || applyRenderSettings (processor, options).isNotEmpty())
+        return 0;
+
+    if (prepareProcessor (processor, 2, 48000.0, options.blockSize).isNotEmpty())
+        fuzz::fail ("stereo preparation refused");
+    fuzz::processOneBlockChecked (processor, options.blockSize);
+    return 0;
+}
