@@ -327,7 +327,9 @@ bool Surface::isVintage() const
 
 int Surface::currentScalePercent() const
 {
-    const double scale = processor.apvts.state.getProperty (uiScaleProp, 1.0);
+    // Read from a copy taken under the parameter tree's own lock: a host may replace the tree
+    // from another thread at any moment.
+    const double scale = processor.apvts.copyState().getProperty (uiScaleProp, 1.0);
     return juce::roundToInt (scale * 100.0);
 }
 } // namespace cv::ui

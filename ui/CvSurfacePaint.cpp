@@ -45,7 +45,8 @@ void Surface::refreshAll()
         knob->refresh();
     applyState();
 
-    auto name = processor.apvts.state.getProperty (presetNameProp).toString();
+    // A locked copy, as for the window scale: a host restore may swap the tree meanwhile.
+    auto name = processor.apvts.copyState().getProperty (presetNameProp).toString();
     if (name.isEmpty())
         name = "Init";
     if (presetSlot->programName != name)
