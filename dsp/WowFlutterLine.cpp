@@ -72,8 +72,9 @@ void WowFlutterLine::reset()
 
 void WowFlutterLine::updateTargets (float wowFlutter, float character)
 {
-    const float w = wowFlutter;
-    const float a = character;
+    // NaN reads as 0; an amount outside 0 to 1 has no meaning (a negative one no square root).
+    const float w = std::isnan (wowFlutter) ? 0.0f : std::clamp (wowFlutter, 0.0f, 1.0f);
+    const float a = std::isnan (character) ? 0.0f : character;
 
     // Rate and depth in single precision; deeper and slower towards VINTAGE.
     wowRateTarget = (0.25f + 1.1f * w) * (1.0f - 0.2f * a);
@@ -91,7 +92,17 @@ void WowFlutterLine::updateTargets (float wowFlutter, float character)
     const double limit = std::min ({ 0.005 * wowSampleRate,
                                      static_cast<double> (wowBaseDelay - 17),
                                      static_cast<double> (wowBufferSize - wowBaseDelay - 17) });
-    wowDepthTarget = static_cast<float> (std::min (swing, limit));
+    wowDepthTarget = std::isnan (swing) ? 0.0f : static_cast<float> (std::clamp (swing, 0.0, limit));
+}
+
+double WowFlutterLine::readDelay (double swing) const
+{
+    // The targets already keep the swing in range; this bounds the read position even if the
+    // smoothed state was ever corrupted, so no tap and no kernel row is read outside its table.
+    const double shortest = centreTap + 2.0;
+    const double longest = wowBufferSize - (centreTap + 2.0);
+    const double delay = wowBaseDelay + swing;
+    return std::isfinite (delay) ? std::clamp (delay, shortest, longest) : static_cast<double> (wowBaseDelay);
 }
 
 double WowFlutterLine::nextRandom()
@@ -138,10 +149,10 @@ void WowFlutterLine::process (float* const* channels, int numChannels, int numSa
     for (int i = 0; i < numSamples; ++i)
     {
         const double m = nextModulation();
-        const double delay = wowBaseDelay + m * smoothedWowDepth;
+        const double delay = readDelay (m * smoothedWowDepth);
 
         double r = wowWritePos - delay;
-        while (r < 0.0)
+        if (r < 0.0)
             r += wowBufferSize;
         const int i0 = static_cast<int> (r);
         const double frac = r - i0;

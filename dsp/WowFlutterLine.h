@@ -78,4 +78,5 @@ private:
     double nextRandom();
     double advance (Generator& gen, double cyclesPerSample);
     double nextModulation();
+    double readDelay (double swing) const;
 };

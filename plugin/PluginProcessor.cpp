@@ -110,8 +110,8 @@ void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         return;
     auto tree = juce::ValueTree::fromXml (*xml);
-    // A document that names only some parameters leaves the others as they are.
-    StateDocument::keepOmittedParameters (tree, *this);
+    // Values come in limited to their ranges; parameters the document omits stay as they are.
+    StateDocument::prepareForInstall (tree, *this);
     apvts.replaceState (tree);
 }
 

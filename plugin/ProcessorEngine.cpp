@@ -9,6 +9,7 @@ namespace
 constexpr int controlInterval = 16;
 constexpr int maxEngineChannels = 2;
 constexpr float levelFloorDb = -100.0f;
+constexpr float maxLevelDb = 24.0f; // the auto gain's reach; the OUTPUT knob's is smaller
 
 // Ramp length of the output level and of the bypass crossfade: 20 ms.
 int rampSteps (double sampleRate)
@@ -21,9 +22,16 @@ bool isOn (const std::atomic<float>* value)
     return value->load (std::memory_order_relaxed) > 0.5f;
 }
 
+// A host can set a parameter to NaN, which no range check of the framework stops; one NaN in a
+// smoother would stay there after the knob moves back.
+float finiteIn (float value, float low, float high)
+{
+    return std::isnan (value) ? 0.0f : juce::jlimit (low, high, value);
+}
+
 float amount (const std::atomic<float>* percent)
 {
-    return percent->load (std::memory_order_relaxed) / 100.0f;
+    return finiteIn (percent->load (std::memory_order_relaxed) / 100.0f, 0.0f, 1.0f);
 }
 } // namespace
 
@@ -166,7 +174,8 @@ CarvelloAudioProcessor::EngineTargets CarvelloAudioProcessor::readTargets() cons
     targets.warmth = amount (warmthValue);
     targets.wowFlutter = amount (wowFlutterValue);
     targets.character = isOn (characterValue) ? 1.0f : 0.0f;
-    targets.levelDb = isOn (autoGainValue) ? autoGainDb : outputDbValue->load (std::memory_order_relaxed);
+    targets.levelDb = finiteIn (isOn (autoGainValue) ? autoGainDb : outputDbValue->load (std::memory_order_relaxed),
+                                -maxLevelDb, maxLevelDb);
     return targets;
 }
 

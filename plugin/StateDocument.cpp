@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -82,6 +83,43 @@ void keepOmittedParameters (juce::ValueTree& tree, const juce::AudioProcessor& p
         child.setProperty ("value", param->convertFrom0to1 (param->getValue()), nullptr);
         tree.appendChild (child, nullptr);
     }
+}
+
+double limitedValue (const juce::var& value, double low, double high)
+{
+    auto number = (double) value;
+    if (std::isnan (number))
+        number = 0.0;
+    return juce::jlimit (low, high, number);
+}
+
+void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+    {
+        const auto* param = dynamic_cast<const juce::RangedAudioParameter*> (p);
+        if (param == nullptr)
+            continue;
+
+        // NaN passes every range check of the framework and would reach the engine as it is.
+        const auto& range = param->getNormalisableRange();
+        for (auto child : tree)
+        {
+            if (child.getProperty ("id").toString() != param->getParameterID() || ! child.hasProperty ("value"))
+                continue;
+            const auto& text = child.getProperty ("value");
+            const auto limited = limitedValue (text, range.start, range.end);
+            if (! (limited == (double) text))
+                child.setProperty ("value", limited, nullptr);
+        }
+    }
+    keepOmittedParameters (tree, processor);
+}
+
+double readWindowScale (const juce::ValueTree& state)
+{
+    const double scale = state.getProperty (uiScaleProp, 1.0);
+    return std::isfinite (scale) ? scale : 0.0;
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)

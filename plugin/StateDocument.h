@@ -22,6 +22,18 @@ std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text);
     The parameter tree resets such parameters to their defaults on replaceState otherwise. */
 void keepOmittedParameters (juce::ValueTree& tree, const juce::AudioProcessor& processor);
 
+/** A parameter value read from a document, limited to low..high. Text that is not a number and
+    NaN read as 0 before the limit; infinities limit to the range end. */
+double limitedValue (const juce::var& value, double low, double high);
+
+/** Makes a document tree safe to install with replaceState: every "value" of a child naming a
+    parameter becomes a finite number inside the parameter's range, and omitted parameters keep
+    their current values. The host restore and the preset load both go through here. */
+void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& processor);
+
+/** The stored window scale: 1.0 when missing; anything that is not a finite number reads as 0. */
+double readWindowScale (const juce::ValueTree& state);
+
 /** True when the text holds no DOCTYPE and nests no deeper than maxNestingDepth. */
 bool isSafeToParse (const juce::String& text);
 

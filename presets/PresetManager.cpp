@@ -86,8 +86,8 @@ void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& n
 
     // The window scale belongs to this instance, not to the program.
     const auto scale = apvts.state.getProperty (uiScaleProp);
-    // A partial preset leaves the parameters it does not name as they are.
-    StateDocument::keepOmittedParameters (tree, apvts.processor);
+    // Values come in limited to their ranges; a partial preset leaves the rest as it is.
+    StateDocument::prepareForInstall (tree, apvts.processor);
     apvts.replaceState (tree);
     if (! scale.isVoid())
         apvts.state.setProperty (uiScaleProp, scale, nullptr);

@@ -328,8 +328,9 @@ bool Surface::isVintage() const
 int Surface::currentScalePercent() const
 {
     // Read from a copy taken under the parameter tree's own lock: a host may replace the tree
-    // from another thread at any moment.
-    const double scale = processor.apvts.copyState().getProperty (uiScaleProp, 1.0);
-    return juce::roundToInt (scale * 100.0);
+    // from another thread at any moment. Far-out values only need to stay representable: no
+    // size key matches them either way.
+    const double percent = StateDocument::readWindowScale (processor.apvts.copyState()) * 100.0;
+    return juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, percent));
 }
 } // namespace cv::ui

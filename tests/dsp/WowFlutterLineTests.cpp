@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace dsptest;
 
@@ -173,6 +174,55 @@ TEST (WowFlutterLine, SwingAtFullAmountStaysWithinItsTarget)
             widest = std::max (widest, std::abs (static_cast<double> (i) - out[0][i] - line.wowBaseDelay));
         EXPECT_LE (widest, row.swing + 0.1);
         EXPECT_GT (widest, 0.3 * row.swing);
+    }
+}
+
+TEST (WowFlutterLine, AmountsOutsideTheRangeActAsTheNearestEnd)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        float amount, character, sameAsAmount, sameAsCharacter;
+    };
+    const Row rows[] = {
+        { nan, 1.0f, 0.0f, 1.0f },  { -inf, 1.0f, 0.0f, 1.0f }, { -3.0f, 1.0f, 0.0f, 1.0f },
+        { inf, 0.0f, 1.0f, 0.0f },  { 1.0e30f, 1.0f, 1.0f, 1.0f }, { 0.6f, nan, 0.6f, 0.0f },
+    };
+    const auto source = noiseChannel (24000, 4);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.amount << " / " << row.character);
+        auto line = preparedLine (48000.0, 2);
+        auto reference = preparedLine (48000.0, 2);
+        const auto out = runLine (line, { source, source }, row.amount, row.character);
+        EXPECT_EQ (out, runLine (reference, { source, source }, row.sameAsAmount, row.sameAsCharacter));
+    }
+}
+
+TEST (WowFlutterLine, ReadPositionStaysInTheRingWhateverTheSmoothedSwing)
+{
+    // State that no target allows, as a corrupted smoother would leave it: the line must still
+    // read only written history (a plain delay at worst) and finish the block.
+    const float swings[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1.0e30f, -1.0e30f };
+    const auto source = noiseChannel (2048, 5);
+
+    for (const float swing : swings)
+    {
+        SCOPED_TRACE (swing);
+        auto line = preparedLine (48000.0, 1);
+        line.updateTargets (1.0f, 1.0f);
+        line.wowDepthTarget = swing;
+        line.smoothedWowDepth = swing;
+
+        auto channel = source;
+        float* pointers[] = { channel.data() };
+        line.process (pointers, 1, static_cast<int> (channel.size()));
+
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return std::isfinite (x); }));
+        EXPECT_LT (*std::max_element (channel.begin(), channel.end()), 2.0f);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <limits>
+
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
 
@@ -27,6 +29,13 @@ TEST_F (EditorScale, WindowSizeKeysAndTransformFollowTheStoredScale)
         { 1.1, 1320, 880, 110, nullptr },
         { "1.25", 1500, 1000, 125, "size125" }, // a restored document keeps numbers as text
         { "big", 900, 600, 0, nullptr },
+        // Not finite reads as not a number: the smallest window, never 0 by 0.
+        { std::numeric_limits<double>::quiet_NaN(), 900, 600, 0, nullptr },
+        { std::numeric_limits<double>::infinity(), 900, 600, 0, nullptr },
+        { -std::numeric_limits<double>::infinity(), 900, 600, 0, nullptr },
+        { "nan", 900, 600, 0, nullptr },
+        { "inf", 900, 600, 0, nullptr },
+        { 1.0e300, 1800, 1200, 1000000, nullptr },
     };
 
     for (const auto& c : cases)

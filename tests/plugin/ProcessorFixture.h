@@ -2,7 +2,10 @@
 
 #include "PluginProcessor.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <limits>
 
 namespace carvello::test
 {
@@ -58,6 +61,45 @@ inline void setNonDefaultState (CarvelloAudioProcessor& p)
     setPlain (p, ParamIDs::bypass, 1.0f);
     p.apvts.state.setProperty (presetNameProp, "Warm", nullptr);
     p.apvts.state.setProperty (uiScaleProp, 1.25, nullptr);
+}
+
+/** A value text a hostile document can carry, and the number it stands for before the limit. */
+struct ValueTextCase
+{
+    const char* text;
+    double readsAs;
+};
+
+/** NaN and other non-numbers read as 0; infinities and far-out numbers keep their side. */
+inline const ValueTextCase hostileValueTexts[] = {
+    { "nan", 0.0 },
+    { "NaN", 0.0 },
+    { "-nan", 0.0 },
+    { "inf", std::numeric_limits<double>::infinity() },
+    { "-inf", -std::numeric_limits<double>::infinity() },
+    { "1e39", 1.0e39 },   // beyond float: infinity once narrowed
+    { "-1e300", -1.0e300 },
+    { "loud", 0.0 },
+};
+
+/** A "PARAMETERS" element naming all seven parameters, every one with the same value text. */
+inline juce::String documentWithEveryValue (const juce::String& valueText)
+{
+    juce::String text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS presetName=\"Hostile\">\n";
+    for (const auto* id : parameterIds)
+        text << "  <PARAM id=\"" << id << "\" value=\"" << valueText << "\"/>\n";
+    return text + "</PARAMETERS>\n";
+}
+
+/** Every parameter holds the number the case reads as, limited to the parameter's range. */
+inline void expectLimitedValues (CarvelloAudioProcessor& p, const ValueTextCase& c)
+{
+    for (const auto* id : parameterIds)
+    {
+        const auto& range = p.apvts.getParameter (id)->getNormalisableRange();
+        const auto expected = c.readsAs <= range.start ? range.start : (c.readsAs >= range.end ? range.end : (float) c.readsAs);
+        EXPECT_EQ (plain (p, id), expected) << id << " from \"" << c.text << "\"";
+    }
 }
 
 /** Wraps a document into a host state block as the framework does. */

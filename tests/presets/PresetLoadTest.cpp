@@ -106,6 +106,26 @@ TEST_F (PresetLoad, ParametersTheDocumentOmitsKeepTheirValues)
     EXPECT_EQ (processor->apvts.copyState().getChildWithProperty ("id", ParamIDs::autoGain).getType().toString(), "PARAM");
 }
 
+TEST_F (PresetLoad, NonFiniteAndFarOutValuesAreLimitedOnBothLoadPaths)
+{
+    for (const auto& c : carvello::test::hostileValueTexts)
+        for (const bool fromFile : { false, true })
+        {
+            SCOPED_TRACE (fromFile ? "LOAD" : "program list");
+            moveAllParameters();
+            const auto file = writeFile ("Hostile.xml", carvello::test::documentWithEveryValue (c.text));
+            manager().rescanAll();
+
+            if (fromFile)
+                EXPECT_EQ (ProgramActions::loadProgramFromFile (*processor, file), "");
+            else
+                manager().loadPresetAtIndex (1);
+
+            EXPECT_EQ (presetName(), "Hostile");
+            carvello::test::expectLimitedValues (*processor, c);
+        }
+}
+
 TEST_F (PresetLoad, ProgramIsNamedAfterTheFileNotItsAttribute)
 {
     const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("load-from-here");
