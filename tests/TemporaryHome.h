@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 /** Points HOME at a fresh folder while it lives, so that nothing run under it reads or writes
@@ -13,11 +16,15 @@ public:
     explicit TemporaryHome (const std::string& prefix)
     {
         std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-        if (const char* dir = ::mkdtemp (pattern.data()))
+        const char* dir = ::mkdtemp (pattern.data());
+
+        // Going on with the real HOME would let tests write presets into the user's own folder.
+        if (dir == nullptr || ::setenv ("HOME", dir, 1) != 0)
         {
-            path = dir;
-            ::setenv ("HOME", dir, 1);
+            std::fprintf (stderr, "Cannot make a temporary HOME from %s: %s\n", pattern.c_str(), std::strerror (errno));
+            std::exit (EXIT_FAILURE);
         }
+        path = dir;
     }
 
     ~TemporaryHome()
