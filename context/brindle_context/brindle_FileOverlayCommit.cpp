@@ -143,6 +143,10 @@ juce::File FileOverlay::withPatternExtension (const juce::File& target) const
     if (const int dot = name.lastIndexOfChar ('.'); dot >= 0)
         name = name.substring (0, dot);
 
+    // The name is trimmed like the whole field, so "Warm .txt" is checked as the Warm.xml a
+    // trimming opener will write, and an existing Warm.xml still asks for OVERWRITE.
+    name = name.trim();
+
     if (ext.isNotEmpty() && ! ext.startsWithChar ('.'))
         name << '.';
 

@@ -18,6 +18,8 @@ const NamingCase namingCases[] = {
     { "Warm.txt",        "*.xml",       "Warm.xml" },
     { "Warm.tape.mix",   "*.xml",       "Warm.tape.xml" },
     { "  Warm  ",        "*.xml",       "Warm.xml" },
+    { "Warm .txt",       "*.xml",       "Warm.xml" },   // white space before a replaced extension
+    { "Warm  . mix",     "*.xml",       "Warm.xml" },
     { "\"Warm\"",        "*.xml",       "Warm.xml" },
     { "sub/Deep",        "*.xml",       "sub/Deep.xml" },
     { "Warm",            "*xml",        "Warm.xml" },

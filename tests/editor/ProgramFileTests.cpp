@@ -67,6 +67,33 @@ TEST_F (ProgramFiles, SaveRefusesTheReservedNameAndStaysOpen)
     EXPECT_FALSE (PresetManager::getPresetsDirectory().getChildFile ("INIT.xml").exists());
 }
 
+TEST_F (ProgramFiles, SaveNeverReplacesAnExistingPresetWithoutTheOverwriteStep)
+{
+    const auto existing = PresetManager::getPresetsDirectory().getChildFile ("Warm.xml");
+    const juce::String original ("<PARAMETERS presetName=\"Warm\"/>");
+    openEditor();
+
+    // Every spelling below ends up as Warm.xml once the name is trimmed and the extension forced.
+    for (const char* typed : { "Warm", "Warm .xml", "Warm  .txt", " Warm . mix", "Warm.XML", "\"Warm \"" })
+    {
+        SCOPED_TRACE (typed);
+        ASSERT_TRUE (existing.replaceWithText (original));
+        Mouse::click (key ("save"));
+        contexttest::pumpMessages(); // the last save's refresh is still queued
+        auto& panel = surface().fileOverlay;
+
+        commit (panel, typed);
+        EXPECT_TRUE (panel.isVisible());
+        EXPECT_EQ (panel.getMessage(), "This file already exists. Click OVERWRITE to replace it.");
+        EXPECT_EQ (existing.loadFileAsString(), original);
+
+        panel.perform();
+        EXPECT_FALSE (panel.isVisible()) << panel.getMessage();
+        EXPECT_NE (existing.loadFileAsString(), original);
+        EXPECT_EQ (PresetManager::getPresetsDirectory().findChildFiles (juce::File::findFiles, false).size(), 1);
+    }
+}
+
 TEST_F (ProgramFiles, LoadAppliesAFileFromAnywhereAndNamesTheProgramAfterIt)
 {
     const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("load-from-anywhere");
