@@ -32,6 +32,12 @@ void LoudnessMatch::reset()
     autoGainInstantDb = 0.0f;
 }
 
+void LoudnessMatch::clearChannel (int channel)
+{
+    if (channel >= 0 && channel < static_cast<int> (alignedDelay.size()))
+        std::fill (alignedDelay[static_cast<size_t> (channel)].begin(), alignedDelay[static_cast<size_t> (channel)].end(), 0.0f);
+}
+
 void LoudnessMatch::captureAlignedInput (const float* const* input, int numChannels, int numSamples)
 {
     numChannels = std::min (numChannels, static_cast<int> (alignedDelay.size()));

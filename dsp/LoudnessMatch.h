@@ -12,6 +12,8 @@ public:
     void prepare (double sampleRate, int numChannels, int delayLength, int maxSubBlock);
     /** Clears the delay, both meters and the estimate; the smoothed correction is kept. */
     void reset();
+    /** Silences one channel's aligned delay; the meters and the correction run on. */
+    void clearChannel (int channel);
     /** Feeds a sub-block of raw input into the aligned delay. */
     void captureAlignedInput (const float* const* input, int numChannels, int numSamples);
     /** Adds sample sampleIndex of the current sub-block (processed, before the output gain) to both meters. */

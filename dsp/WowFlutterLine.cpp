@@ -70,6 +70,12 @@ void WowFlutterLine::reset()
     flutterNoise = Generator {};
 }
 
+void WowFlutterLine::clearChannel (int channel)
+{
+    if (channel >= 0 && channel < static_cast<int> (wowBuffers.size()))
+        std::fill (wowBuffers[static_cast<size_t> (channel)].begin(), wowBuffers[static_cast<size_t> (channel)].end(), 0.0f);
+}
+
 void WowFlutterLine::updateTargets (float wowFlutter, float character)
 {
     // NaN reads as 0; an amount outside 0 to 1 has no meaning (a negative one no square root).

@@ -37,6 +37,8 @@ public:
     void prepare (double sampleRate, int numChannels);
     /** Clears the rings and restarts the generators and smoothing from their initial state. */
     void reset();
+    /** Silences one channel's ring; the modulation runs on. */
+    void clearChannel (int channel);
     /** Sets the depth and rate targets from the amount (0 to 1) and character (0 MODERN, 1 VINTAGE). */
     void updateTargets (float wowFlutter, float character);
     /** Delays and modulates numSamples samples of numChannels channels in place. */

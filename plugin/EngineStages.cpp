@@ -17,6 +17,14 @@ void CarvelloAudioProcessor::sanitiseEngineInput (float* const* channels, int nu
                 channels[ch][i] = 0.0f;
 }
 
+void CarvelloAudioProcessor::clearEngineChannel (int channel)
+{
+    wowLine.clearChannel (channel);
+    tapeChannels[(size_t) channel].reset();
+    oversamplers[(size_t) channel]->reset();
+    loudness.clearChannel (channel);
+}
+
 //==============================================================================
 void CarvelloAudioProcessor::prepareWowFlutter (double sampleRate)
 {

@@ -72,6 +72,7 @@ private:
     };
 
     void processHostBlock (juce::AudioBuffer<float>& buffer, bool hostBypassed);
+    void clearReturningChannels (int numChannels);
     void processAudioBlock (juce::AudioBuffer<float>& chunk, bool hostBypassed);
     void delayDrySignal (const juce::AudioBuffer<float>& chunk);
     EngineTargets readTargets() const;
@@ -85,7 +86,8 @@ private:
     int maxHostChunk = 0;
     std::vector<TapeChannelDSP> tapeChannels;
     const TapeKernels* tapeKernels = &TapeKernels::portable();
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    /** One per engine channel, so that a channel the host stops sending can be cleared alone. */
+    std::vector<std::unique_ptr<juce::dsp::Oversampling<float>>> oversamplers;
     int oversamplerLatency = 0;
     int controlCountdown = 0;
     float controlCoeff = 0.0f;
@@ -98,6 +100,8 @@ private:
     juce::AudioBuffer<float> bypassDelay;
     int bypassDelayLength = 1;
     int bypassDelayPos = 0;
+    /** Host channels the last block carried; a channel that comes back starts from silence. */
+    int channelsInUse = 0;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
 
@@ -115,6 +119,8 @@ private:
     void updateAutoGain (int numSamples);
     /** Non-finite samples entering the engine path become silence. */
     void sanitiseEngineInput (float* const* channels, int numChannels, int numSamples);
+    /** Forgets everything one engine channel holds: wow ring, tape state, aligned dry input. */
+    void clearEngineChannel (int channel);
 
     /** Tape speed instability: the modulated delay line of every engine channel. */
     WowFlutterLine wowLine;

@@ -49,10 +49,12 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     prepareWowFlutter (sampleRate);
 
-    oversampler = createEngineOversampler (numEngineChannels, maxSubBlock);
-    oversamplerLatency = juce::roundToInt (oversampler->getLatencyInSamples());
+    oversamplers.clear();
+    for (int ch = 0; ch < numEngineChannels; ++ch)
+        oversamplers.push_back (createEngineOversampler (1, maxSubBlock));
+    oversamplerLatency = juce::roundToInt (oversamplers.front()->getLatencyInSamples());
 
-    const double processingRate = sampleRate * (double) oversampler->getOversamplingFactor();
+    const double processingRate = sampleRate * (double) oversamplers.front()->getOversamplingFactor();
     for (auto& channel : tapeChannels)
         channel.prepare (processingRate);
 
@@ -65,7 +67,8 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     for (auto& channel : tapeChannels)
         channel.reset();
     resetWowFlutter();
-    oversampler->reset();
+    for (auto& stage : oversamplers)
+        stage->reset();
     resetLoudness();
     controlCountdown = 0;
     smoothersPrimed = false;
@@ -82,6 +85,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     maxHostChunk = juce::jmax (samplesPerBlock, 1);
     dryBuffer.setSize (hostChannels, maxHostChunk);
     dryBuffer.clear();
+    channelsInUse = hostChannels;
 
     // Bypassed at preparation means the first output sample is already the delayed dry signal.
     bypassMix.reset (steps);
@@ -115,6 +119,7 @@ void CarvelloAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer,
             buffer.clear (ch, 0, numSamples);
 
     const int numChannels = juce::jmin (prepared, buffer.getNumChannels());
+    clearReturningChannels (numChannels);
     if (numChannels < 1 || maxHostChunk < 1 || numSamples < 1)
         return;
 
@@ -127,6 +132,19 @@ void CarvelloAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer,
     }
 }
 
+void CarvelloAudioProcessor::clearReturningChannels (int numChannels)
+{
+    // A channel missing from the last blocks was not processed, so its delay lines still hold
+    // audio from before it went; playing that when it comes back would be stale.
+    for (int ch = channelsInUse; ch < numChannels; ++ch)
+    {
+        bypassDelay.clear (ch, 0, bypassDelay.getNumSamples());
+        if (ch < numEngineChannels)
+            clearEngineChannel (ch);
+    }
+    channelsInUse = numChannels;
+}
+
 void CarvelloAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& chunk, bool hostBypassed)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -135,7 +153,7 @@ void CarvelloAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& chunk,
     const auto targets = readTargets();
 
     const int engineChannels = juce::jmin (chunk.getNumChannels(), numEngineChannels);
-    if (oversampler != nullptr && chunk.getNumSamples() > 0 && engineChannels > 0)
+    if (! oversamplers.empty() && chunk.getNumSamples() > 0 && engineChannels > 0)
         runEnginePath (chunk, engineChannels, targets);
 
     outputGainDb.store (juce::Decibels::gainToDecibels (outputGain.getCurrentValue(), levelFloorDb),
@@ -254,18 +272,24 @@ void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numCha
     captureAlignedInput (channels, numChannels, numSamples);
     processWowFlutter (channels, numChannels, numSamples);
 
-    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
-    auto upsampled = oversampler->processSamplesUp (block);
+    // One oversampler per channel: a channel the host left out is neither run nor kept stale.
     TapeChannelDSP* stages[maxEngineChannels] = {};
     float* upsampledChannels[maxEngineChannels] = {};
-    const int upsampledCount = juce::jmin ((int) upsampled.getNumChannels(), numChannels);
-    for (int ch = 0; ch < upsampledCount; ++ch)
+    int upsampledLength = 0;
+    for (int ch = 0; ch < numChannels; ++ch)
     {
+        juce::dsp::AudioBlock<float> block (channels + ch, 1, (size_t) numSamples);
+        auto upsampled = oversamplers[(size_t) ch]->processSamplesUp (block);
         stages[ch] = &tapeChannels[(size_t) ch];
-        upsampledChannels[ch] = upsampled.getChannelPointer ((size_t) ch);
+        upsampledChannels[ch] = upsampled.getChannelPointer (0);
+        upsampledLength = (int) upsampled.getNumSamples();
     }
-    TapeChannelDSP::processChannels (stages, upsampledChannels, upsampledCount, (int) upsampled.getNumSamples(), *tapeKernels);
-    oversampler->processSamplesDown (block);
+    TapeChannelDSP::processChannels (stages, upsampledChannels, numChannels, upsampledLength, *tapeKernels);
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        juce::dsp::AudioBlock<float> block (channels + ch, 1, (size_t) numSamples);
+        oversamplers[(size_t) ch]->processSamplesDown (block);
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
