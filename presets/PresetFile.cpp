@@ -1,29 +1,15 @@
 #include "PresetFile.h"
+#include "PlainFile.h"
 #include "StateDocument.h"
-
-#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <sys/stat.h>
-#endif
 
 namespace PresetFile
 {
 namespace
 {
-bool isRegularFile (const juce::File& file)
-{
-   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    // Devices, pipes and sockets also count as "files" to juce::File; a pipe would block on open.
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #else
-    return file.existsAsFile();
-   #endif
-}
-
 /** Reads at most maxFileBytes; false when the file is longer or cannot be opened. */
 bool readCapped (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    if (! isRegularFile (file) || file.getSize() > maxFileBytes)
+    if (! PlainFile::is (file) || file.getSize() > maxFileBytes)
         return false;
 
     juce::FileInputStream in (file);
@@ -86,12 +72,17 @@ juce::String toText (const juce::XmlElement& document)
     return document.toString (juce::XmlElement::TextFormat());
 }
 
+juce::File temporaryFileFor (const juce::File& target)
+{
+    return target.getParentDirectory().getNonexistentChildFile (".carvello-save", ".tmp", false);
+}
+
 bool write (const juce::XmlElement& document, const juce::File& target)
 {
     const auto text = toText (document);
     const auto expectedBytes = (juce::int64) text.getNumBytesAsUTF8();
 
-    juce::TemporaryFile temporary (target);
+    juce::TemporaryFile temporary (target, temporaryFileFor (target));
     {
         juce::FileOutputStream out (temporary.getFile());
         if (! out.openedOk())

@@ -22,6 +22,34 @@ juce::StringArray filesIn (const juce::File& folder)
     return names;
 }
 
+// A crash between writing and moving must not leave a second program in the list, and the longest
+// name a file system takes (255 bytes with ".xml") must still leave room for the temporary file.
+TEST_F (PresetSave, TemporaryFileIsNoProgramAndFitsBesideTheLongestName)
+{
+    const juce::String names[] = {
+        "Warm",
+        juce::String::repeatedString ("a", 251),
+        juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 125) + "x", // 251 bytes in UTF-8
+    };
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.getNumBytesAsUTF8());
+        const auto target = folder().getChildFile (name + ".xml");
+        const auto temporary = PresetFile::temporaryFileFor (target);
+        EXPECT_EQ (temporary.getParentDirectory(), folder());
+        EXPECT_FALSE (temporary.getFileName().endsWithIgnoreCase (".xml")) << temporary.getFileName();
+        EXPECT_LE (temporary.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_FALSE (temporary.exists());
+
+        EXPECT_EQ (ProgramActions::saveProgramToFile (*processor, target), "");
+        EXPECT_TRUE (target.existsAsFile());
+        const auto left = folder().findChildFiles (juce::File::findFiles, false);
+        EXPECT_EQ (left.size(), 1) << left.getLast().getFileName();
+        EXPECT_TRUE (target.deleteFile());
+    }
+}
+
 TEST_F (PresetSave, WritesThePresetLayoutWithoutTheWindowScale)
 {
     setValue (ParamIDs::character, 1.0f);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace
 {
 using namespace rendertest;
@@ -31,6 +33,7 @@ struct BadCommandLine
 {
     const char* name;
     juce::StringArray args;
+    const char* says = nullptr; // a part of the message, where the reason matters
 };
 
 void PrintTo (const BadCommandLine& c, std::ostream* os) { *os << c.name; }
@@ -47,6 +50,8 @@ protected:
         scratch.file ("doctype.xml").replaceWithText ("<!DOCTYPE PARAMETERS SYSTEM \"/etc/passwd\"><PARAMETERS/>");
         scratch.file ("sub").createDirectory();
         scratch.file ("in.wav").createSymbolicLink (scratch.file ("link.wav"), true);
+        for (const char* pipe : { "pipe.wav", "pipe.xml" })
+            ASSERT_EQ (::mkfifo (scratch.file (pipe).getFullPathName().toRawUTF8(), 0600), 0);
     }
 
     ScratchFolder scratch;
@@ -63,6 +68,8 @@ TEST_P (RenderRefuses, WithOneErrorLineAndWritesNothing)
     const auto message = result.text.trimEnd();
     EXPECT_TRUE (message.startsWith ("carvello-render: error: ")) << message;
     EXPECT_FALSE (message.containsAnyOf ("\r\n")) << "one line only: " << message;
+    if (GetParam().says != nullptr)
+        EXPECT_TRUE (message.contains (GetParam().says)) << message;
     EXPECT_EQ (scratch.fileNames(), before) << "no output and no temporary file may be left";
     EXPECT_EQ (bytesOf (scratch.file ("in.wav")), inputBefore);
     EXPECT_FALSE (juce::File ("/nonexistent-carvello-folder").exists());
@@ -88,6 +95,12 @@ const BadCommandLine badCommandLines[] = {
     { "PresetNotXml", { "--preset", "notaudio.wav", "in.wav", "out.wav" } },
     { "PresetWithOtherRoot", { "--preset", "root.xml", "in.wav", "out.wav" } },
     { "PresetWithDoctype", { "--preset", "doctype.xml", "in.wav", "out.wav" } },
+    // Special files: refused before they are opened, as opening a pipe waits for a writer.
+    { "InputIsAPipe", { "pipe.wav", "out.wav" }, "named pipe" },
+    { "InputIsADevice", { "/dev/zero", "out.wav" }, "device" },
+    { "PresetIsAPipe", { "--preset", "pipe.xml", "in.wav", "out.wav" }, "named pipe" },
+    { "PresetIsADevice", { "--preset", "/dev/zero", "in.wav", "out.wav" }, "device" },
+    { "PresetIsAFolder", { "--preset", "sub", "in.wav", "out.wav" }, "folder" },
     { "OutputIsInput", { "in.wav", "in.wav" } },
     { "OutputIsInputThroughDotDot", { "in.wav", "sub/../in.wav" } },
     { "OutputIsInputThroughLink", { "in.wav", "link.wav" } },

@@ -29,10 +29,11 @@ inline RunResult run (const juce::StringArray& command, int streamFlags)
     return result;
 }
 
-/** Runs carvello-render with the arguments; returns its exit code and what it wrote to stderr. */
+/** Runs carvello-render with the arguments; returns its exit code and what it wrote to stderr.
+    A run that hangs (on a pipe given as a file, say) is stopped after two minutes and fails. */
 inline RunResult runRender (const juce::String& renderPath, const juce::StringArray& args)
 {
-    juce::StringArray command { renderPath };
+    juce::StringArray command { "timeout", "--kill-after=5", "120", renderPath };
     command.addArray (args);
     return run (command, juce::ChildProcess::wantStdErr);
 }

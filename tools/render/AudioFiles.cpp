@@ -1,4 +1,6 @@
 #include "AudioFiles.h"
+#include "HeldLength.h"
+#include "PlainFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +11,9 @@ InputFile openInputFile (const juce::File& file)
 {
     InputFile result;
     const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
+    if (const auto why = PlainFile::whyNot (file); why.isNotEmpty())
     {
-        result.error = "cannot read input " + path + (file.isDirectory() ? ": it is a folder" : ": no such file");
+        result.error = "cannot read input " + path + ": " + why;
         return result;
     }
 
@@ -38,6 +40,25 @@ InputFile openInputFile (const juce::File& file)
         result.error = "cannot render " + path + ": it has " + juce::String (result.reader->numChannels)
                      + " channels; only mono and stereo are supported";
         result.reader.reset();
+    }
+    else
+    {
+        // Never pad a cut-short file to the length its header promised.
+        const auto declared = result.reader->lengthInSamples;
+        const auto held = samplesHeld (file, *result.reader);
+        result.numSamples = held >= 0 ? juce::jmin (held, declared) : declared;
+        if (result.numSamples == 0 && declared > 0)
+        {
+            result.error = "cannot render " + path + ": its header declares " + juce::String (declared)
+                         + " samples but it holds none";
+            result.reader.reset();
+        }
+        else if (result.numSamples < declared)
+        {
+            result.warning = path + " is cut short: its header declares " + juce::String (declared)
+                           + " samples but it holds " + juce::String (result.numSamples) + "; rendering those "
+                           + juce::String (result.numSamples);
+        }
     }
     return result;
 }

@@ -9,6 +9,10 @@ struct InputFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
     juce::String error;
+    /** Samples to render: what the file holds, which a cut-short file has fewer of than it declares. */
+    juce::int64 numSamples = 0;
+    /** Set when the file holds less than its header declares. */
+    juce::String warning;
 };
 
 /** Opens a WAV, AIFF or FLAC file, mono or stereo; the error text says why not. */

@@ -2,36 +2,28 @@
 
 #include "AudioFiles.h"
 #include "FactoryPrograms.h"
+#include "PlainFile.h"
 #include "PluginProcessor.h"
+#include "PresetFile.h"
 
 #include <cmath>
 
 namespace
 {
-// Presets are a few hundred bytes; a huge file is not one.
-constexpr juce::int64 maxPresetBytes = 1 << 20;
-
 juce::String applyPreset (CarvelloAudioProcessor& processor, const juce::File& file)
 {
     const auto path = file.getFullPathName();
-    if (! file.existsAsFile())
-        return "cannot read preset " + path + ": no such file";
-    if (file.getSize() > maxPresetBytes)
-        return "cannot read preset " + path + ": too large";
+    if (const auto why = PlainFile::whyNot (file); why.isNotEmpty())
+        return "cannot read preset " + path + ": " + why;
 
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return "cannot read preset " + path + ": " + stream.getStatus().getErrorMessage();
-
-    // The same guarded parser as for host state: no DTDs, bounded nesting.
-    const auto xml = StateDocument::parseUntrusted (stream.readEntireStreamAsString());
+    // The plug-in's own reader and installation, so a preset renders as LOAD would play it.
+    const auto xml = PresetFile::read (file);
     if (xml == nullptr)
-        return "cannot read preset " + path + ": not a well-formed, safe XML document";
-    if (! xml->getTagName().equalsIgnoreCase (processor.apvts.state.getType().toString()))
-        return "preset " + path + " refused: its root element is <" + xml->getTagName()
-             + ">, not <" + processor.apvts.state.getType().toString() + ">";
+        return "cannot read preset " + path + ": not a preset (well-formed XML with the root <"
+             + juce::String (PresetFile::rootTag) + ">, no DOCTYPE, at most "
+             + juce::String (PresetFile::maxFileBytes / 1024) + " KiB)";
 
-    processor.apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    processor.presetManager.applyPresetTree (juce::ValueTree::fromXml (*xml), file.getFileNameWithoutExtension());
     return {};
 }
 
@@ -99,6 +91,9 @@ juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource
 
     for (juce::int64 position = 0; position < total;)
     {
+        if (progress && ! progress ((double) position / (double) total))
+            return "interrupted; nothing written";
+
         const int count = (int) juce::jmin ((juce::int64) blockSize, total - position);
         block.clear();
         const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, source.numSamples - position);
@@ -114,8 +109,6 @@ juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource
             return output.error();
 
         position += count;
-        if (progress)
-            progress ((double) position / (double) total);
     }
     return output.finish() ? juce::String() : output.error();
 }

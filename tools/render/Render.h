@@ -20,8 +20,8 @@ struct RenderSource
     std::function<bool (juce::AudioBuffer<float>& destination, juce::int64 start, int count)> read;
 };
 
-/** Reports progress as a fraction from 0 to 1. */
-using RenderProgress = std::function<void (double)>;
+/** Reports progress as a fraction from 0 to 1 before every block; false stops the render. */
+using RenderProgress = std::function<bool (double)>;
 
 /** Applies the preset file or the factory program (if any) and then the parameter options, each parameter set as a host
     would set it. Returns an error text, or an empty string. */

@@ -8,6 +8,8 @@
 
 #include "PluginProcessor.h"
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -17,6 +19,25 @@ constexpr int renderError = 1;
 
 // Inputs shorter than this finish too quickly for a progress line to help.
 constexpr double progressMinimumSeconds = 20.0;
+
+// Set by SIGINT or SIGTERM: the render stops after its current block, and the unfinished output
+// (a temporary file beside the target) is removed on the way out.
+std::atomic<int> stopSignal { 0 };
+
+extern "C" void requestStop (int signalNumber)
+{
+    stopSignal.store (signalNumber);
+}
+
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = static_cast<int> (SA_RESETHAND); // a second Ctrl-C ends the program at once
+    sigaction (SIGINT, &action, nullptr);
+    sigaction (SIGTERM, &action, nullptr);
+}
 
 int fail (const juce::String& message, int code)
 {
@@ -108,6 +129,9 @@ int render (const RenderOptions& options)
         if (isSameFile (options.input, options.output))
             return fail ("the output " + options.output.getFullPathName() + " is the input file", usageError);
         source = sourceFromReader (*input.reader);
+        source.numSamples = input.numSamples;
+        if (input.warning.isNotEmpty())
+            std::cerr << "carvello-render: warning: " << input.warning << std::endl;
     }
 
     CarvelloAudioProcessor processor;
@@ -122,10 +146,14 @@ int render (const RenderOptions& options)
 
     ProgressLine progress ((double) source.numSamples / source.sampleRate >= progressMinimumSeconds);
     const auto error = renderToFile (processor, source, options.blockSize, options.keepLatency, output,
-                                     [&progress] (double fraction) { progress (fraction); });
+                                     [&progress] (double fraction)
+                                     {
+                                         progress (fraction);
+                                         return stopSignal.load() == 0;
+                                     });
     progress.end();
     if (error.isNotEmpty())
-        return fail (error, renderError);
+        return fail (error, stopSignal.load() != 0 ? 128 + stopSignal.load() : renderError);
 
     if (output.samplesOverFullScale() > 0 && ! output.storesFloats())
         std::cerr << "carvello-render: warning: " << output.samplesOverFullScale()
@@ -162,5 +190,7 @@ int main (int argc, char* argv[])
 
     // The parameter tree runs a timer, which needs the message manager.
     juce::ScopedJuceInitialiser_GUI juceInit;
+    // After the framework's own start-up, which installs a SIGINT handler that only sets a flag.
+    stopOnSignals();
     return options.mode == RenderOptions::Mode::printLatency ? printLatency (options) : render (options);
 }

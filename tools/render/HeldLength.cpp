@@ -1,0 +1,234 @@
+#include "HeldLength.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+bool hasId (juce::InputStream& in, const char* id)
+{
+    char read[4] {};
+    return in.read (read, 4) == 4 && std::memcmp (read, id, 4) == 0;
+}
+
+juce::int64 framesIn (juce::int64 fileSize, juce::int64 dataStart, juce::int64 declaredBytes,
+                      const juce::AudioFormatReader& reader)
+{
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+    if (bytesPerFrame <= 0 || dataStart > fileSize)
+        return -1;
+    // A recorder that never closed its file may have left the size at 0 (or all ones): the
+    // readers then take the rest of the file, and so does this.
+    if (declaredBytes <= 0 || declaredBytes >= 0xffffffffLL)
+        declaredBytes = fileSize - dataStart;
+    return juce::jmin (declaredBytes, fileSize - dataStart) / bytesPerFrame;
+}
+
+/** RIFF: chunks of a 4-byte id and a little-endian size, padded to even; audio in "data". */
+juce::int64 wavHeld (juce::InputStream& in, juce::int64 fileSize, const juce::AudioFormatReader& reader)
+{
+    // RF64 keeps the real sizes in another chunk; it is left to the reader.
+    if (! hasId (in, "RIFF"))
+        return -1;
+    in.readInt(); // the whole file's size, which the chunks tell better
+    if (! hasId (in, "WAVE"))
+        return -1;
+
+    while (in.getPosition() + 8 <= fileSize)
+    {
+        const bool isData = hasId (in, "data");
+        const auto size = (juce::int64) (juce::uint32) in.readInt();
+        if (isData)
+            return framesIn (fileSize, in.getPosition(), size, reader);
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+    return -1;
+}
+
+/** IFF: big-endian sizes; audio in "SSND" after an offset and a block size. */
+juce::int64 aiffHeld (juce::InputStream& in, juce::int64 fileSize, const juce::AudioFormatReader& reader)
+{
+    if (! hasId (in, "FORM"))
+        return -1;
+    in.readIntBigEndian();
+    char form[4] {};
+    if (in.read (form, 4) != 4 || (std::memcmp (form, "AIFF", 4) != 0 && std::memcmp (form, "AIFC", 4) != 0))
+        return -1;
+
+    while (in.getPosition() + 8 <= fileSize)
+    {
+        const bool isSound = hasId (in, "SSND");
+        const auto size = (juce::int64) (juce::uint32) in.readIntBigEndian();
+        if (isSound)
+        {
+            const auto offset = (juce::int64) (juce::uint32) in.readIntBigEndian();
+            in.readIntBigEndian(); // block size
+            return framesIn (fileSize, in.getPosition() + offset, size - 8 - offset, reader);
+        }
+        in.setPosition (in.getPosition() + size + (size & 1));
+    }
+    return -1;
+}
+
+//==============================================================================
+// FLAC frames carry their position and length in a header with its own CRC-8 and end in a
+// CRC-16 of the whole frame, so the last frame of a file tells how far the audio really goes.
+
+juce::uint8 crc8 (const juce::uint8* data, size_t size)
+{
+    juce::uint8 crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (juce::uint8) ((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+juce::uint16 crc16 (const juce::uint8* data, size_t size)
+{
+    juce::uint16 crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc = (juce::uint16) (crc ^ (data[i] << 8));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (juce::uint16) ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
+    }
+    return crc;
+}
+
+struct FlacFrame
+{
+    juce::int64 firstSample = 0;
+    juce::int64 length = 0;
+};
+
+/** Parses a frame header at data[at]; false when it is not one (wrong sync, reserved codes or CRC-8). */
+bool parseFlacFrame (const Bytes& data, size_t at, juce::int64 fixedBlockSize, FlacFrame& frame)
+{
+    const auto size = data.size();
+    if (at + 6 > size || data[at] != 0xff || (data[at + 1] & 0xfe) != 0xf8)
+        return false;
+
+    const bool variable = (data[at + 1] & 1) != 0;
+    const int blockCode = data[at + 2] >> 4;
+    const int rateCode = data[at + 2] & 15;
+    if (blockCode == 0 || rateCode == 15 || (data[at + 3] >> 4) > 10 || (data[at + 3] & 1) != 0)
+        return false;
+
+    // The frame or sample number, coded like UTF-8 with up to 7 bytes.
+    size_t p = at + 4;
+    const juce::uint8 lead = data[p++];
+    int extra = 0;
+    juce::int64 number = lead;
+    if (lead >= 0x80)
+    {
+        while (extra < 7 && (lead & (0x40 >> extra)) != 0)
+            ++extra;
+        if (extra == 0 || extra > 6)
+            return false;
+        number = lead & (0x3f >> extra);
+        for (int i = 0; i < extra; ++i)
+        {
+            if (p >= size || (data[p] & 0xc0) != 0x80)
+                return false;
+            number = (number << 6) | (data[p++] & 0x3f);
+        }
+    }
+
+    juce::int64 blockSize = 0;
+    if (blockCode == 1)
+        blockSize = 192;
+    else if (blockCode <= 5)
+        blockSize = 576LL << (blockCode - 2);
+    else if (blockCode == 6 && p < size)
+        blockSize = data[p++] + 1;
+    else if (blockCode == 7 && p + 1 < size)
+    {
+        blockSize = ((data[p] << 8) | data[p + 1]) + 1;
+        p += 2;
+    }
+    else if (blockCode >= 8)
+        blockSize = 256LL << (blockCode - 8);
+
+    p += rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14 ? 2 : 0);
+    if (blockSize == 0 || p >= size || crc8 (data.data() + at, p - at) != data[p])
+        return false;
+
+    frame.firstSample = variable ? number : number * fixedBlockSize;
+    frame.length = blockSize;
+    return true;
+}
+
+juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 declared)
+{
+    // STREAMINFO comes first: its largest block size is every frame's size in a fixed-size stream.
+    juce::uint8 head[12] {};
+    if (in.read (head, 12) != 12 || std::memcmp (head, "fLaC", 4) != 0 || (head[4] & 0x7f) != 0)
+        return -1;
+    const juce::int64 fixedBlockSize = (head[10] << 8) | head[11];
+
+    // The first frame's rate, channel and sample-size codes: every later frame repeats them, which
+    // tells a real header from audio bytes that happen to look like one.
+    juce::int64 frameStart = 4;
+    for (bool last = false; ! last;)
+    {
+        in.setPosition (frameStart);
+        const auto type = (juce::uint8) in.readByte();
+        juce::uint8 length[3] {};
+        if (in.read (length, 3) != 3)
+            return -1;
+        last = (type & 0x80) != 0;
+        frameStart += 4 + ((length[0] << 16) | (length[1] << 8) | length[2]);
+    }
+    juce::uint8 first[4] {};
+    in.setPosition (frameStart);
+    if (in.read (first, 4) != 4 || first[0] != 0xff)
+        return -1;
+
+    // The last frame lies within the tail: frames are rarely more than a few tens of kilobytes.
+    const auto tailStart = juce::jmax ((juce::int64) 12, fileSize - (juce::int64) (1 << 20));
+    Bytes tail ((size_t) (fileSize - tailStart));
+    in.setPosition (tailStart);
+    if (in.read (tail.data(), (int) tail.size()) != (int) tail.size())
+        return -1;
+
+    for (size_t at = tail.size() >= 6 ? tail.size() - 6 : 0; at-- > 0;)
+    {
+        FlacFrame frame;
+        if ((tail[at + 2] & 15) != (first[2] & 15) || tail[at + 3] != first[3]
+            || ! parseFlacFrame (tail, at, fixedBlockSize, frame) || frame.firstSample >= declared)
+            continue;
+
+        // Whole when the CRC-16 of everything from its header to the file's end closes it.
+        const bool whole = crc16 (tail.data() + at, tail.size() - at - 2)
+                        == ((tail[tail.size() - 2] << 8) | tail[tail.size() - 1]);
+        // A last frame that reaches the declared end but does not close is more likely followed
+        // by a tag than cut; the decoder then reads it whole.
+        if (! whole && frame.firstSample + frame.length >= declared)
+            return -1;
+        return frame.firstSample + (whole ? frame.length : 0);
+    }
+    return -1;
+}
+} // namespace
+
+juce::int64 samplesHeld (const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return -1;
+
+    const auto size = in.getTotalLength();
+    const auto format = reader.getFormatName();
+    if (format.startsWithIgnoreCase ("WAV"))
+        return wavHeld (in, size, reader);
+    if (format.startsWithIgnoreCase ("AIFF"))
+        return aiffHeld (in, size, reader);
+    if (format.startsWithIgnoreCase ("FLAC"))
+        return flacHeld (in, size, reader.lengthInSamples);
+    return -1;
+}
