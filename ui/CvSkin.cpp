@@ -55,11 +55,34 @@ Skin::Skin (bool vintage)
 
 const Skin& Skin::get (bool vintage)
 {
-    // Both finishes are decoded together on first use, so switching the character later
-    // never loads anything. Function-local statics give guarded one-time construction.
+    // Each finish is decoded when it is first shown, so opening the editor decodes only one;
+    // every editor of the process shares it. Function-local statics give guarded one-time
+    // construction.
+    if (vintage)
+    {
+        static const Skin aged (true);
+        return aged;
+    }
     static const Skin modern (false);
-    static const Skin aged (true);
-    return vintage ? aged : modern;
+    return modern;
+}
+
+size_t Skin::decodedBytes() const
+{
+    const auto bytes = [] (const juce::Image& picture) {
+        if (! picture.isValid())
+            return size_t { 0 };
+        const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+        return static_cast<size_t> (pixels.lineStride) * static_cast<size_t> (picture.getHeight());
+    };
+
+    size_t total = bytes (plate) + bytes (knobcap) + bytes (knobPointer) + bytes (ringOn) + bytes (ringOff)
+                 + bytes (ledAutogain) + bytes (ledAutogainDown);
+    for (size_t i = 0; i < ledSize.size(); ++i)
+        total += bytes (ledSize[i]) + bytes (ledSizeDown[i]);
+    for (const auto& entry : keys)
+        total += bytes (entry.second);
+    return total;
 }
 
 void Skin::drawPart (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity)

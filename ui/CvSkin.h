@@ -14,11 +14,14 @@ public:
     /** Loads the aged ("vintage_") pictures when vintage is true, the modern ones otherwise. */
     explicit Skin (bool vintage);
 
-    /** The program-wide skin of a finish; the first call builds both finishes. */
+    /** The program-wide skin of a finish, decoded by the first call that asks for it. */
     static const Skin& get (bool vintage);
 
     /** Draws a whole picture stretched into area (no aspect kept); nothing when opacity <= 0 or the picture is invalid. */
     static void drawPart (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity);
+
+    /** Bytes of decoded pixels this finish holds. */
+    size_t decodedBytes() const;
 
     /** The key picture for name and state ("up", "down", "latched"), else the key's up picture, else missing. */
     const juce::Image& key (const juce::String& name, const juce::String& state) const;

@@ -1,5 +1,7 @@
 #include "CataloguePictures.h"
 #include "CvSkin.h"
+
+#include <BinaryData.h>
 #include "CvWidgets.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,24 @@ TEST (Skin, GetReturnsTwoStableFinishes)
     EXPECT_NE (&modern, &aged);
     EXPECT_EQ (&Skin::get (false), &modern);
     EXPECT_EQ (&Skin::get (true), &aged);
+}
+
+TEST (Skin, AFinishIsDecodedOnlyWhenFirstAskedFor)
+{
+    // The image cache keys a picture decoded from memory by the address of its bytes.
+    const auto cached = [] (const char* resource) {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (resource, size);
+        return data != nullptr && juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
+    };
+    if (cached ("plate_png") || cached ("vintage_plate_png"))
+        GTEST_SKIP() << "a finish was decoded before this test; it needs a process of its own";
+
+    Skin::get (false);
+    EXPECT_TRUE (cached ("plate_png"));
+    EXPECT_FALSE (cached ("vintage_plate_png"));
+    Skin::get (true);
+    EXPECT_TRUE (cached ("vintage_plate_png"));
 }
 
 TEST (Skin, EachFinishLoadsItsOwnPictures)
