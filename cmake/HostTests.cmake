@@ -29,13 +29,33 @@ foreach(format VST3 LV2)
 endforeach()
 
 find_program(CARVELLO_LV2INFO lv2info)
+# The LV2 core vocabulary, for lilv to name the plug-in class: a system copy or JUCE's own.
+find_path(CARVELLO_LV2CORE lv2core.ttl
+    PATHS /usr/lib/lv2/core.lv2 /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/lv2/core.lv2
+          /usr/share/juce/modules/juce_audio_processors/format_types/LV2_SDK/lv2/lv2/core
+    NO_DEFAULT_PATH)
 if(CARVELLO_LV2INFO)
     add_test(NAME host.lv2info
         COMMAND ${CMAKE_COMMAND}
             -DLV2INFO=${CARVELLO_LV2INFO}
             -DBUNDLE=${CARVELLO_LV2_BUNDLE}
             -DURI=${CARVELLO_LV2_URI}
+            "-DLV2CORE=$<$<BOOL:${CARVELLO_LV2CORE}>:${CARVELLO_LV2CORE}>"
             -P ${CMAKE_SOURCE_DIR}/tests/host/CheckLv2Info.cmake)
 else()
     message(WARNING "lv2info not found (Debian package lilv-utils): the LV2 metadata test is left out")
+endif()
+
+# jalv under a private dummy JACK server: instantiation, a state restore and a clean exit in a real
+# LV2 host.
+find_program(CARVELLO_JALV jalv)
+find_program(CARVELLO_JACKD jackd)
+find_program(CARVELLO_JACK_WAIT jack_wait)
+if(CARVELLO_JALV AND CARVELLO_JACKD AND CARVELLO_JACK_WAIT)
+    add_test(NAME host.lv2.jalv
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/host/jalv_session.sh
+                "${CARVELLO_LV2_BUNDLE}" "${CARVELLO_LV2_URI}" "$<TARGET_FILE:carvello_host_tests>")
+    set_tests_properties(host.lv2.jalv PROPERTIES TIMEOUT 120)
+else()
+    message(WARNING "jalv or jackd not found (Debian packages jalv, jackd2): the LV2 host value test is left out")
 endif()

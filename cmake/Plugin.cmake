@@ -30,6 +30,12 @@ target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
 # The built bundles, for installing and for the hosting tests.
 set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 set(CARVELLO_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+# After JUCE's own step that writes the LV2 bundle data: units, the plug-in class, no empty preset.
+add_custom_command(TARGET Carvello_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DBUNDLE=$<TARGET_FILE_DIR:Carvello_LV2>" "-DURI=${CARVELLO_LV2_URI}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/Lv2BundleData.cmake
+    VERBATIM)
+
 target_include_directories(Carvello PUBLIC
     ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)
 

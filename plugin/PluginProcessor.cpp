@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "HostValueEcho.h"
 #include "PluginEditor.h"
 #include "FactoryPrograms.h"
 
@@ -113,6 +114,8 @@ void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // Values come in limited to their ranges; parameters the document omits stay as they are.
     StateDocument::prepareForInstall (tree, *this);
     apvts.replaceState (tree);
+    // Values equal to the ones before the restore raise no change of their own.
+    echoParameterValuesToHost (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -24,6 +24,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    /** Asks for an engine restart at the start of the next block (any thread; see restartEngine). */
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
@@ -80,6 +82,33 @@ private:
     void performControlUpdate (const EngineTargets& targets);
     void processSubBlock (float* const* channels, int numChannels, int numSamples);
     void applyBypassCrossfade (juce::AudioBuffer<float>& chunk, bool hostBypassed);
+
+    //==============================================================================
+    // Tape engine: restart on reset() and on a transport start (EngineRestart.cpp).
+    void prepareRestart (double sampleRate);
+    void followTransport (int numSamples);
+    void capturePreRoll (int numSamples);
+    void beginRestart (const EngineTargets& targets);
+    /** Returns the engine to the state preparation leaves, keeping the auto gain's correction. */
+    void restartEngine();
+    void replayInput (int numSamples, const EngineTargets& targets);
+    void runFadingEnginePath (juce::AudioBuffer<float>& chunk, int numChannels, const EngineTargets& targets);
+
+    std::atomic<bool> restartRequested { false };
+    bool transportPlaying = false;
+    /** Stopped blocks whose positions ran on without a gap: a host's pre-roll, if playing follows. */
+    juce::int64 stoppedRunEnd = 0;
+    int stoppedRunLength = 0;
+    bool restartFading = false;
+    int restartFadeLength = 1;
+    int restartFadePos = 0;
+    /** Samples at the start of restartInput that the restarted engine replays before the faded ones. */
+    int restartPreRoll = 0;
+    /** Input the restarted engine replays: the host's pre-roll, then what the old engine faded over. */
+    juce::AudioBuffer<float> restartInput;
+    /** Peak of the processed path in the last chunk, before the bypass crossfade. */
+    float enginePeak = 0.0f;
+    double processingRate = 0.0;
 
     int numEngineChannels = 1;
     int maxSubBlock = 1;

@@ -1,4 +1,5 @@
 #include "EngineOversampler.h"
+#include "HostValueEcho.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
         oversamplers.push_back (createEngineOversampler (1, maxSubBlock));
     oversamplerLatency = juce::roundToInt (oversamplers.front()->getLatencyInSamples());
 
-    const double processingRate = sampleRate * (double) oversamplers.front()->getOversamplingFactor();
+    processingRate = sampleRate * (double) oversamplers.front()->getOversamplingFactor();
     for (auto& channel : tapeChannels)
         channel.prepare (processingRate);
 
@@ -64,15 +65,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     const int steps = rampSteps (sampleRate);
     outputGain.reset (steps);
 
-    for (auto& channel : tapeChannels)
-        channel.reset();
-    resetWowFlutter();
-    for (auto& stage : oversamplers)
-        stage->reset();
-    resetLoudness();
-    controlCountdown = 0;
-    smoothersPrimed = false;
-    outputGain.setCurrentAndTargetValue (1.0f);
+    restartEngine();
 
     const int latency = wowBaseDelay + oversamplerLatency;
     if (latency != getLatencySamples())
@@ -86,12 +79,16 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     dryBuffer.setSize (hostChannels, maxHostChunk);
     dryBuffer.clear();
     channelsInUse = hostChannels;
+    prepareRestart (sampleRate);
 
     // Bypassed at preparation means the first output sample is already the delayed dry signal.
     bypassMix.reset (steps);
     bypassMix.setCurrentAndTargetValue (isOn (bypassValue) ? 1.0f : 0.0f);
     autoGainDb = 0.0f;
     outputGainDb.store (0.0f, std::memory_order_relaxed);
+
+    // The LV2 wrapper prepares right after instantiation: the host learns the starting values here.
+    echoParameterValuesToHost (*this);
 }
 
 // Buffers stay allocated until the next preparation, so a restart costs nothing.
@@ -122,6 +119,8 @@ void CarvelloAudioProcessor::processHostBlock (juce::AudioBuffer<float>& buffer,
     clearReturningChannels (numChannels);
     if (numChannels < 1 || maxHostChunk < 1 || numSamples < 1)
         return;
+
+    followTransport (numSamples);
 
     // Views onto the host's memory: no copy, no allocation (fewer than 32 channels use inline storage).
     for (int start = 0; start < numSamples; start += maxHostChunk)
@@ -154,7 +153,15 @@ void CarvelloAudioProcessor::processAudioBlock (juce::AudioBuffer<float>& chunk,
 
     const int engineChannels = juce::jmin (chunk.getNumChannels(), numEngineChannels);
     if (! oversamplers.empty() && chunk.getNumSamples() > 0 && engineChannels > 0)
-        runEnginePath (chunk, engineChannels, targets);
+    {
+        if (restartRequested.exchange (false, std::memory_order_acquire))
+            beginRestart (targets);
+
+        if (restartFading)
+            runFadingEnginePath (chunk, engineChannels, targets);
+        else
+            runEnginePath (chunk, engineChannels, targets);
+    }
 
     outputGainDb.store (juce::Decibels::gainToDecibels (outputGain.getCurrentValue(), levelFloorDb),
                         std::memory_order_relaxed);
@@ -217,6 +224,7 @@ void CarvelloAudioProcessor::runEnginePath (juce::AudioBuffer<float>& chunk, int
 
     float* channels[maxEngineChannels] = {};
     const int numSamples = chunk.getNumSamples();
+    enginePeak = 0.0f;
 
     for (int start = 0; start < numSamples;)
     {
@@ -296,7 +304,10 @@ void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numCha
         const float gain = outputGain.getNextValue();
         accumulateLoudness (i, channels, numChannels);
         for (int ch = 0; ch < numChannels; ++ch)
+        {
             channels[ch][i] *= gain;
+            enginePeak = juce::jmax (enginePeak, std::abs (channels[ch][i]));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "HostValueEcho.h"
 #include "PresetFile.h"
 #include "StateDocument.h"
 
@@ -92,6 +93,7 @@ void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& n
     if (! scale.isVoid())
         apvts.state.setProperty (uiScaleProp, scale, nullptr);
     apvts.state.setProperty (presetNameProp, name, nullptr);
+    echoParameterValuesToHost (apvts.processor);
 }
 
 void PresetManager::loadFactoryState()

@@ -9,7 +9,7 @@ packages=(
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils xvfb xauth xdotool imagemagick valgrind
+    lilv-utils jalv jackd2 xvfb xauth xdotool imagemagick valgrind
     file help2man
 )
 for option in "$@"; do

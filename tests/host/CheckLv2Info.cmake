@@ -1,9 +1,15 @@
 # Checks what lv2info (lilv) reads from the built LV2 bundle: the plug-in's URI, a stereo pair of
-# audio ports each way and the latency port.
-#   cmake -DLV2INFO=... -DBUNDLE=.../Carvello.lv2 -DURI=... -P CheckLv2Info.cmake
+# audio ports each way, the latency port and the plug-in class; and that the bundle data gives the
+# parameters their units and lists no preset without a name.
+#   cmake -DLV2INFO=... -DBUNDLE=.../Carvello.lv2 -DURI=... [-DLV2CORE=folder of lv2core.ttl] -P CheckLv2Info.cmake
+# lilv names the class only when it can read the LV2 core vocabulary (LV2CORE).
 
 get_filename_component(folder "${BUNDLE}" DIRECTORY)
-set(ENV{LV2_PATH} "${folder}")
+if(LV2CORE)
+    set(ENV{LV2_PATH} "${folder}:${LV2CORE}")
+else()
+    set(ENV{LV2_PATH} "${folder}")
+endif()
 execute_process(COMMAND "${LV2INFO}" "${URI}"
     OUTPUT_VARIABLE info ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT info MATCHES "^${URI}\n")
@@ -47,4 +53,26 @@ if(latency_port STREQUAL "")
     message(FATAL_ERROR "no latency output port:\n${info}")
 endif()
 expect_match("Has latency:[ \t]+yes, reported by port ${latency_port}\n" "latency reported by port ${latency_port}")
-message(STATUS "lv2info: ${URI}, 2 audio in, 2 audio out, latency on port ${latency_port}")
+if(LV2CORE)
+    expect_match("\n[ \t]*Class:[ \t]+Simulator Plugin\n" "class Simulator Plugin")
+endif()
+
+# Parameters are properties, which lv2info does not list: read the bundle data itself.
+file(READ "${BUNDLE}/dsp.ttl" dsp)
+file(READ "${BUNDLE}/manifest.ttl" manifest)
+if(NOT dsp MATCHES "<${URI}>[ \t\n]+a lv2:SimulatorPlugin")
+    message(FATAL_ERROR "dsp.ttl gives the plug-in no class lv2:SimulatorPlugin")
+endif()
+foreach(pair drive:pc warmth:pc wowFlutter:pc outputDb:db)
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 id)
+    list(GET pair 1 unit)
+    if(NOT dsp MATCHES "plug:${id}[ \t\n]+units:unit[ \t\n]+units:${unit}[ \t\n]*\\.")
+        message(FATAL_ERROR "dsp.ttl gives ${id} no unit units:${unit}")
+    endif()
+endforeach()
+if(manifest MATCHES "pset:Preset")
+    message(FATAL_ERROR "manifest.ttl lists a preset:\n${manifest}")
+endif()
+
+message(STATUS "lv2info: ${URI}, 2 audio in, 2 audio out, latency on port ${latency_port}, class, units, no preset")

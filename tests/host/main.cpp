@@ -1,7 +1,10 @@
 // Runs the hosting tests against one built plug-in:
 //   carvello_host_tests --plugin PATH --render PATH [gtest options]
+// or writes a saved LV2 state folder, as jalv -l reads it, for the jalv test:
+//   carvello_host_tests --write-lv2-state DIR --uri PLUGIN_URI
 
 #include "HostTestSetup.h"
+#include "Lv2SavedState.h"
 #include "../TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,24 @@ namespace
 {
 juce::File plugin;
 juce::String render;
+
+// A saved state folder for jalv -l: drive 80, OUTPUT -3.5 dB and VINTAGE; the other parameters
+// keep the values they have when the state arrives.
+int writeLv2State (const juce::File& folder, const juce::String& uri)
+{
+    const auto state = hosttest::lv2StateNaming ({ { "drive", 80.0 }, { "outputDb", -3.5 }, { "character", 1.0 } });
+    const juce::String prefixes = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
+    const bool written = folder.createDirectory()
+        && folder.getChildFile ("manifest.ttl").replaceWithText (
+               prefixes + "<state.ttl> a pset:Preset ;\n\tlv2:appliesTo <" + uri + "> ;\n\trdfs:seeAlso <state.ttl> .\n")
+        && folder.getChildFile ("state.ttl").replaceWithText (
+               prefixes + "<> a pset:Preset ;\n\tlv2:appliesTo <" + uri + "> ;\n\tstate:state [\n\t\t<" + uri
+               + ":StateString> \"" + state + "\"\n\t] .\n");
+    return written ? 0 : 1;
+}
 } // namespace
 
 namespace hosttest
@@ -25,6 +46,9 @@ juce::String renderPath() { return render; }
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    if (argc == 5 && juce::String (argv[1]) == "--write-lv2-state" && juce::String (argv[3]) == "--uri")
+        return writeLv2State (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), argv[4]);
+
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const juce::String name (argv[i]), value (argv[i + 1]);

@@ -104,4 +104,53 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
             }
     }
 }
+/** A host transport the test starts and stops between blocks. */
+struct SwitchedTransport final : juce::AudioPlayHead
+{
+    bool playing = false;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        return info;
+    }
+};
+
+// Restarts run on the audio thread: at once while quiet, or through the fade of the old output
+// and the replay of the faded stretch while sounding; neither may touch the heap.
+TEST (RealtimeSafety, RestartsNeverTouchTheHeap)
+{
+    constexpr int prepared = 256;
+    const int blockSizes[] = { 1, 7, 64, prepared, 3 * prepared, 333 };
+    juce::MidiBuffer midi;
+
+    for (int numChannels : { 1, 2 })
+    {
+        SCOPED_TRACE ("channels " + juce::String (numChannels));
+        CarvelloAudioProcessor processor;
+        SwitchedTransport transport;
+        processor.setPlayHead (&transport);
+        ASSERT_TRUE (prepare (processor, 48000.0, prepared, numChannels));
+
+        auto host = noise (numChannels, 3 * prepared, 11);
+        int steps = 0;
+        for (int round = 0; round < 8; ++round)
+            for (int blockSize : blockSizes)
+            {
+                // Quiet rounds restart at once, sounding ones fade first.
+                host = noise (numChannels, 3 * prepared, ++steps, round % 4 == 0 ? 0.0f : 0.5f);
+                if (steps % 2 == 0)
+                    processor.reset();
+                else
+                    transport.playing = ! transport.playing;
+                juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
+
+                heap_use::Scope scope;
+                processor.processBlock (view, midi);
+                ASSERT_EQ (scope.allocations(), 0) << "block " << blockSize << " in round " << round;
+                ASSERT_EQ (scope.releases(), 0) << "block " << blockSize << " in round " << round;
+            }
+    }
+}
 } // namespace
