@@ -37,6 +37,9 @@ void CarvelloAudioProcessor::prepareRestart (double sampleRate)
     restartFading = false;
     restartFadePos = 0;
     restartPreRoll = 0;
+    playingTimeValid = false;
+    standingSamples = 0;
+    maxStandingPreRoll = juce::roundToInt (sampleRate);
     restartFadeLength = juce::jmax (16, juce::roundToInt (0.0025 * sampleRate));
     // A pre-roll is replayed from the dry delay, so it is never longer than that.
     restartInput.setSize (numEngineChannels, bypassDelayLength + restartFadeLength);
@@ -54,11 +57,12 @@ void CarvelloAudioProcessor::followTransport (int numSamples)
     // Blocks without a position (the LV2 wrapper has one only when the host sent it) leave the
     // transport state standing but end any pre-roll.
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* playHead = getPlayHead())
-        position = playHead->getPosition();
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
     if (! position.hasValue())
     {
         stoppedRunLength = 0;
+        playingTimeValid = false;
         return;
     }
 
@@ -71,6 +75,23 @@ void CarvelloAudioProcessor::followTransport (int numSamples)
         if (continuesRun)
             capturePreRoll (stoppedRunLength);
         restartRequested.store (true, std::memory_order_relaxed);
+        standingSamples = 0;
+    }
+    else if (playing && time.hasValue() && playingTimeValid && *time == lastPlayingTime
+             && standingSamples < maxStandingPreRoll)
+    {
+        // Playing without the position moving: the host pre-rolls with the transport running, so
+        // the timeline starts only where the position moves on. Each such block restarts again
+        // after the input of the block before it, until the position first moves (and for at
+        // most a second, for hosts whose position never moves).
+        capturePreRoll (bypassDelayLength);
+        restartRequested.store (true, std::memory_order_relaxed);
+        standingSamples += numSamples;
+    }
+    else if (playing && time.hasValue() && playingTimeValid)
+    {
+        // Once the position has moved, playback is under way: no more restarts until a new start.
+        standingSamples = maxStandingPreRoll;
     }
 
     if (! playing && time.hasValue())
@@ -82,6 +103,8 @@ void CarvelloAudioProcessor::followTransport (int numSamples)
     {
         stoppedRunLength = 0;
     }
+    playingTimeValid = playing && time.hasValue();
+    lastPlayingTime = time.orFallback (0);
     transportPlaying = playing;
 }
 

@@ -99,6 +99,11 @@ private:
     /** Stopped blocks whose positions ran on without a gap: a host's pre-roll, if playing follows. */
     juce::int64 stoppedRunEnd = 0;
     int stoppedRunLength = 0;
+    /** Position of the last playing block, and how long playing has gone on without it moving. */
+    juce::int64 lastPlayingTime = 0;
+    bool playingTimeValid = false;
+    int standingSamples = 0;
+    int maxStandingPreRoll = 0;
     bool restartFading = false;
     int restartFadeLength = 1;
     int restartFadePos = 0;

@@ -200,42 +200,64 @@ TEST_P (RestartWhileSounding, FadesTheOldOutputThenGivesTheRenderersOutput)
 INSTANTIATE_TEST_SUITE_P (Triggers, RestartWhileSounding, ::testing::Values (Trigger::reset, Trigger::transportStart),
                           [] (const auto& testInfo) { return std::string (testInfo.param == Trigger::reset ? "Reset" : "TransportStart"); });
 
-// A host that compensates latency by pre-rolling feeds the start of its timeline while it still
-// reports the transport as stopped, the position running on into the start: the output from the
-// start on must be the renderer's for the timeline from its beginning.
-TEST (EngineRestart, TransportStartAfterAHostPreRollGivesTheRenderersOutput)
+// Hosts that compensate latency by pre-rolling feed the start of their timeline before it: one
+// reports the transport stopped with the position running on into the start, another reports it
+// playing with the position standing at the start until the timeline begins. Either way the output
+// from the timeline's start on must be the renderer's for the timeline from its beginning.
+struct PreRollCase
+{
+    const char* name;
+    bool playingDuringPreRoll;
+    /** Position reported for the pre-roll block of the given length that ends at the start. */
+    juce::int64 (*preRollTime) (int length);
+};
+
+const PreRollCase preRollCases[] = {
+    { "stopped, running into the start", false, [] (int length) { return (juce::int64) -length; } },
+    { "playing, standing at the start", true, [] (int) { return (juce::int64) 0; } },
+};
+
+TEST (EngineRestart, AHostPreRollGivesTheRenderersOutputFromTheTimelinesStart)
 {
     const auto input = rendertest::testSignal (2, (int) rate, rate);
-    PlayedProcessor host (noise (2, (int) (0.7 * rate), 5), 1.0);
-    const int latency = host.processor.getLatencySamples();
-    const auto timeline = withTail (input, latency);
-    const auto expected = renderedByTheRenderer (timeline);
 
-    auto section = [&] (int from, int length)
+    for (const auto& c : preRollCases)
     {
-        Signal part (2, length);
+        SCOPED_TRACE (c.name);
+        PlayedProcessor host (noise (2, (int) (0.7 * rate), 5), 1.0);
+        const int latency = host.processor.getLatencySamples();
+        const auto timeline = withTail (input, latency);
+        const auto expected = renderedByTheRenderer (timeline);
+
+        auto section = [&] (int from, int length)
+        {
+            Signal part (2, length);
+            for (int ch = 0; ch < 2; ++ch)
+                part.copyFrom (ch, 0, timeline, ch, from, length);
+            return part;
+        };
+
+        // Stopped at a standing position; then, before the timeline, silence and the pre-roll of
+        // its first samples.
+        host.transport.time = -5000;
+        Signal silence (2, hostBlock);
+        silence.clear();
+        run (host.processor, silence, hostBlock);
+        host.transport.playing = c.playingDuringPreRoll;
+        host.transport.time = c.preRollTime (hostBlock + latency);
+        run (host.processor, silence, hostBlock);
+        host.transport.time = c.preRollTime (latency);
+        run (host.processor, section (0, latency), hostBlock);
+
+        host.transport.playing = true;
+        const int rest = timeline.getNumSamples() - latency;
+        const auto output = run (host.processor, section (latency, rest), hostBlock,
+                                 [&] (int start) { host.transport.time = start; });
+
         for (int ch = 0; ch < 2; ++ch)
-            part.copyFrom (ch, 0, timeline, ch, from, length);
-        return part;
-    };
-
-    // Stopped at a standing position, then the pre-roll: stopped, running into position 0.
-    host.transport.time = -5000;
-    Signal silence (2, hostBlock);
-    silence.clear();
-    run (host.processor, silence, hostBlock);
-    run (host.processor, silence, hostBlock);
-    host.transport.time = -latency;
-    run (host.processor, section (0, latency), hostBlock);
-
-    host.transport.playing = true;
-    const int rest = timeline.getNumSamples() - latency;
-    const auto output = run (host.processor, section (latency, rest), hostBlock,
-                             [&] (int start) { host.transport.time = start; });
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < rest; ++i)
-            ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, latency + i)) << "channel " << ch << ", sample " << i;
+            for (int i = 0; i < rest; ++i)
+                ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, latency + i)) << "channel " << ch << ", sample " << i;
+    }
 }
 
 // A transport that keeps playing, or stops, or is unknown for a block, restarts nothing.

@@ -104,6 +104,7 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
             }
     }
 }
+
 /** A host transport the test starts and stops between blocks. */
 struct SwitchedTransport final : juce::AudioPlayHead
 {
