@@ -6,7 +6,9 @@
 
 get_filename_component(folder "${BUNDLE}" DIRECTORY)
 if(LV2CORE)
-    set(ENV{LV2_PATH} "${folder}:${LV2CORE}")
+    # LV2_PATH names folders that hold bundles.
+    get_filename_component(vocabularies "${LV2CORE}" DIRECTORY)
+    set(ENV{LV2_PATH} "${folder}:${vocabularies}")
 else()
     set(ENV{LV2_PATH} "${folder}")
 endif()
