@@ -10,6 +10,11 @@ FileOverlay::FileOverlay()
     setVisible (false);
     setWantsKeyboardFocus (true);
 
+    // A click on the dimmed backdrop or on a text would otherwise take the focus from the name
+    // field, and the next keys typed would go nowhere.
+    for (auto* c : std::initializer_list<juce::Component*> { this, &messageLabel, &pathLabel })
+        c->setMouseClickGrabsKeyboardFocus (false);
+
     // Added in stacking order.
     for (auto* child : std::initializer_list<juce::Component*> { &list, &nameField, &messageLabel, &pathLabel,
                                                                  &commitButton, &closeButton, &upButton })
@@ -160,6 +165,18 @@ void FileOverlay::selectedRowsChanged (int row)
 
 void FileOverlay::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
+    // In save mode a double-click only picks the name, so a slip never replaces a file.
+    activateRow (row, ! saveMode);
+}
+
+void FileOverlay::returnKeyPressed (int row)
+{
+    // The list has the focus after a row was clicked; Return there means the same as in the field.
+    activateRow (row, true);
+}
+
+void FileOverlay::activateRow (int row, bool commitFile)
+{
     if (! juce::isPositiveAndBelow (row, files.size()))
         return;
 
@@ -168,9 +185,9 @@ void FileOverlay::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
         folder = files.getReference (row);
         refresh();
     }
-    else if (! saveMode)
+    else if (commitFile)
     {
-        // The field may have been edited since the row was selected: load the row that was clicked.
+        // The field may have been edited since the row was selected: commit the row itself.
         nameField.setText (files.getReference (row).getFileName(), true);
         perform();
     }

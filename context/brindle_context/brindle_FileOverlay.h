@@ -52,6 +52,8 @@ public:
     void selectedRowsChanged (int lastRowSelected) override;
     /** Opens a folder; in load mode also commits a file. */
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    /** Return on the list: opens a folder or commits a file, in both modes. */
+    void returnKeyPressed (int lastRowSelected) override;
 
 private:
     // Lets the panel see Escape before the name field, which would otherwise swallow it.
@@ -66,6 +68,7 @@ private:
     void goUp();
     void restoreCommitLabel();
     bool isFolderRow (int row) const noexcept;
+    void activateRow (int row, bool commitFile);
     juce::File resolve (const juce::String& text) const;
     juce::File withPatternExtension (const juce::File& target) const;
     void commit (const juce::File& target);

@@ -1,5 +1,17 @@
 namespace brindle::context
 {
+namespace
+{
+/** How many source pixels past its own edge a cell may borrow so that it reaches reachUnits on
+    under the next cells, without passing the picture's edge or the area's. */
+int borrowedPixels (float reachUnits, float unitsPerPixel, int sourceRoom, int areaRoom)
+{
+    const int wanted = (int) std::ceil (reachUnits / unitsPerPixel);
+    const int fitting = (int) std::floor ((float) areaRoom / unitsPerPixel);
+    return juce::jmax (0, juce::jmin (wanted, sourceRoom, fitting));
+}
+} // namespace
+
 void nineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int corner)
 {
     if (area.getWidth() <= 0 || area.getHeight() <= 0 || ! image.isValid())
@@ -18,6 +30,12 @@ void nineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
     const int dstX[] = { area.getX(), area.getX() + cut, area.getRight() - cut, area.getRight() };
     const int dstY[] = { area.getY(), area.getY() + cut, area.getBottom() - cut, area.getBottom() };
 
+    // Scaled, two cells can meet inside a device pixel; each would cover it only in part and leave
+    // a row darker than both. So each cell runs on under the cells drawn after it (right and below)
+    // for two device pixels, with the picture's own continuation, and the later cell's smoothed
+    // edge then blends over a covered pixel.
+    const float reach = 2.0f / juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+
     for (int row = 0; row < 3; ++row)
     {
         for (int col = 0; col < 3; ++col)
@@ -29,7 +47,13 @@ void nineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int
             if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
                 continue;
 
-            g.drawImage (image, dstX[col], dstY[row], dw, dh, srcX[col], srcY[row], sw, sh);
+            const float scaleX = (float) dw / (float) sw, scaleY = (float) dh / (float) sh;
+            const int moreX = borrowedPixels (reach, scaleX, srcX[3] - srcX[col + 1], dstX[3] - dstX[col + 1]);
+            const int moreY = borrowedPixels (reach, scaleY, srcY[3] - srcY[row + 1], dstY[3] - dstY[row + 1]);
+
+            g.drawImageTransformed (image.getClippedImage ({ srcX[col], srcY[row], sw + moreX, sh + moreY }),
+                                    juce::AffineTransform::scale (scaleX, scaleY)
+                                        .translated ((float) dstX[col], (float) dstY[row]));
         }
     }
 }

@@ -42,4 +42,8 @@ std::unique_ptr<juce::Component> makeHeadlessWindow();
 
 /** Sends a key through the window's own dispatch: the focused component first, then its parents. */
 bool pressKey (juce::Component& window, const juce::KeyPress&);
+
+/** Presses and releases the left button at a point of the window, through the window's own
+    mouse dispatch, as a single click (never counted as part of a double-click). */
+void clickAt (juce::Component& window, juce::Point<int> position);
 } // namespace contexttest

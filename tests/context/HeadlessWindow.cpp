@@ -72,4 +72,25 @@ bool pressKey (juce::Component& window, const juce::KeyPress& key)
     pumpMessages();
     return used;
 }
+
+void clickAt (juce::Component& window, juce::Point<int> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Clicks a second apart never join into a double-click.
+    static juce::int64 time = juce::Time::currentTimeMillis();
+    time += 1000;
+
+    const auto at = position.toFloat();
+    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
+    };
+    send ({}, time);
+    send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), time + 1);
+    send ({}, time + 2);
+    pumpMessages();
+}
 } // namespace contexttest

@@ -99,6 +99,44 @@ TEST (NineSlice, WidthOneDrawsTheWholePictureStretched)
             ASSERT_EQ (px.getPixelColour (x, y), backdrop) << x << "," << y;
 }
 
+TEST (NineSlice, ScaledCellsMeetWithoutADarkerSeam)
+{
+    // A flat opaque picture must come out flat: any seam between cells shows as a pixel that
+    // lets the black backdrop through.
+    const juce::Colour flat (0xff4080c0);
+    const auto picture = filledImage (100, 100, flat);
+
+    struct Case { float scale; juce::Rectangle<int> area; int corner; };
+    const Case cases[] = {
+        { 0.75f, { 10, 10, 201, 123 }, 12 },    // cell lines at x.5 and x.25 device pixels
+        { 0.75f, { 7, 9, 90, 41 }, 16 },
+        { 1.25f, { 10, 10, 201, 123 }, 12 },
+        { 1.25f, { 3, 5, 57, 30 }, 16 },
+        { 1.5f, { 11, 13, 151, 99 }, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " " + c.area.toString());
+        const auto device = c.area.toFloat() * c.scale;
+        auto target = filledImage ((int) device.getRight() + 4, (int) device.getBottom() + 4, juce::Colours::black);
+        {
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            nineSlice (g, picture, c.area, c.corner);
+        }
+
+        // Every device pixel wholly inside the area.
+        const juce::Image::BitmapData px (target, juce::Image::BitmapData::readOnly);
+        int seams = 0;
+        for (int y = (int) std::ceil (device.getY()); y < (int) std::floor (device.getBottom()); ++y)
+            for (int x = (int) std::ceil (device.getX()); x < (int) std::floor (device.getRight()); ++x)
+                if (! nearColour (px.getPixelColour (x, y), flat, 2) && seams++ < 4)
+                    ADD_FAILURE() << "seam at " << x << "," << y << ": " << px.getPixelColour (x, y).toString();
+        EXPECT_EQ (seams, 0);
+    }
+}
+
 TEST (NineSlice, EmptyAreasAndMissingPicturesDrawNothing)
 {
     struct Case { juce::Rectangle<int> area; bool validPicture; int corner; };

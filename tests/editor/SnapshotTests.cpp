@@ -64,3 +64,49 @@ TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
         editor.reset();
     }
 }
+
+// The README's pictures of the face in use are these snapshots: drawn by the editor itself at
+// settings away from the defaults, so every text and lamp on them is one the plug-in draws.
+TEST_F (EditorSnapshots, FacesInUseShowTheirOwnSettings)
+{
+    const auto snapshot = [this]
+    {
+        openEditor();
+        tick();
+        auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        return image;
+    };
+    const auto defaults = snapshot();
+    std::vector<juce::Rectangle<int>> readouts;
+    for (size_t i = 0; i < 4; ++i)
+        readouts.push_back (cv::ui::SurfaceTestAccess::readout (surface(), i).getBounds());
+    editor.reset();
+
+    struct Case { const char* file; float character, drive, warmth, wow, output, autoGain, bypass; };
+    const Case cases[] = { { "face-modern.png", 0.0f, 80.0f, 25.0f, 62.0f, 4.5f, 0.0f, 0.0f },
+                           { "face-vintage.png", 1.0f, 58.0f, 82.0f, 41.0f, -6.0f, 0.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        setPlain (ParamIDs::character, c.character);
+        setPlain (ParamIDs::drive, c.drive);
+        setPlain (ParamIDs::warmth, c.warmth);
+        setPlain (ParamIDs::wowFlutter, c.wow);
+        setPlain (ParamIDs::outputDb, c.output);
+        setPlain (ParamIDs::autoGain, c.autoGain);
+        setPlain (ParamIDs::bypass, c.bypass);
+        const auto face = snapshot();
+        save (face, c.file);
+
+        ASSERT_EQ (face.getBounds(), defaults.getBounds());
+        for (const auto& area : readouts)
+        {
+            int changed = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    changed += face.getPixelAt (x, y) != defaults.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_GT (changed, 50) << "readout at " << area.toString() << " still shows its default";
+        }
+        editor.reset();
+    }
+}

@@ -1,9 +1,10 @@
 """Composes the whole face from the pictures, the way the editor draws it, for review.
 
-usage: /usr/bin/python3 tools/art/compose.py [outdir] [docs] [full]
+usage: /usr/bin/python3 tools/art/compose.py [outdir] [full]
 Writes <outdir>/face-<finish>-<scene>.png at 1200 x 800 (default outdir tools/art/out); with
-"docs" also docs/face-modern.png and docs/face-vintage.png; with "full" also the 2400 x 1600 faces. Texts that the code draws are
-imitated with the same typeface so the pictures can be judged in context.
+"full" also the 2400 x 1600 faces. Texts that the code draws are imitated with the same typeface
+so the pictures can be judged in context; they are only a stand-in, so these composites are for
+the artwork's own review and never stand for the product (the editor's snapshots do that).
 """
 import math
 import os
@@ -138,7 +139,7 @@ def compose(vintage, scene):
 
 
 def main(argv):
-    outdir = argv[0] if argv and argv[0] not in ("docs", "full") else os.path.join(HERE, "out")
+    outdir = argv[0] if argv and argv[0] != "full" else os.path.join(HERE, "out")
     os.makedirs(outdir, exist_ok=True)
     for vintage in (False, True):
         fin = "vintage" if vintage else "modern"
@@ -148,9 +149,6 @@ def main(argv):
                 full.save(os.path.join(outdir, "face-%s-%s-2x.png" % (fin, scene)))
             img = full.resize((1200, 800), Image.LANCZOS)
             img.save(os.path.join(outdir, "face-%s-%s.png" % (fin, scene)))
-            if scene == "a" and "docs" in argv:
-                os.makedirs(os.path.join(ROOT, "docs"), exist_ok=True)
-                img.save(os.path.join(ROOT, "docs", "face-%s.png" % fin), optimize=True)
 
 
 if __name__ == "__main__":
