@@ -12,10 +12,7 @@ juce::String percentText (float value, int)
 
 juce::String decibelText (float value, int)
 {
-    // Zero small values first so that a negative zero never shows as "-0.0 dB".
-    if (std::abs (value) < 0.05f)
-        value = 0.0f;
-    return juce::String (value, 1) + " dB";
+    return formatDecibels (value);
 }
 
 std::unique_ptr<juce::AudioParameterFloat> percentParameter (const char* id, const char* name, float defaultValue)
@@ -27,6 +24,12 @@ std::unique_ptr<juce::AudioParameterFloat> percentParameter (const char* id, con
                                                         percentText);
 }
 } // namespace
+
+juce::String formatDecibels (float db)
+{
+    // Zero small values first so that a negative zero never shows as "-0.0 dB".
+    return juce::String (std::abs (db) < 0.05f ? 0.0f : db, 1) + " dB";
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout CarvelloAudioProcessor::createParameterLayout()
 {

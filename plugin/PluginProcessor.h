@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+/** A level as every display of the plug-in writes it, host and face alike: "-3.5 dB", "0.0 dB". */
+juce::String formatDecibels (float db);
+
 /** The plug-in instance: buses, the seven parameters, the state document and the tape engine. */
 class CarvelloAudioProcessor : public juce::AudioProcessor
 {

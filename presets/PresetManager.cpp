@@ -3,10 +3,7 @@
 #include "PresetFile.h"
 #include "StateDocument.h"
 
-namespace
-{
-const juce::String factoryName { "Init" };
-}
+const juce::String PresetManager::factoryName { "Init" };
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state) : apvts (state) {}
 

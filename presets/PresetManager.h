@@ -18,6 +18,9 @@ public:
 
     explicit PresetManager (juce::AudioProcessorValueTreeState& state);
 
+    /** The name of the factory program, first in the list; no preset file may take it. */
+    static const juce::String factoryName;
+
     /** The user's preset folder; builds the path only. */
     static juce::File getPresetsDirectory();
 

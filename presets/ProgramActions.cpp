@@ -44,7 +44,7 @@ juce::String saveProgramToFile (CarvelloAudioProcessor& processor, const juce::F
     if (file.getParentDirectory() != folder || ! isPlainFileName (name))
         return wrongFolderMessage;
 
-    if (name.isEmpty() || name.equalsIgnoreCase ("Init"))
+    if (name.isEmpty() || name.equalsIgnoreCase (PresetManager::factoryName))
         return reservedNameMessage;
 
     // Built from the folder's path rather than getChildFile, which reads a leading "~" or

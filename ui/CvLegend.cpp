@@ -3,6 +3,7 @@
 #include "CvFonts.h"
 #include "CvTheme.h"
 #include "CvWidgets.h"
+#include "PluginProcessor.h"
 
 #include <cmath>
 
@@ -17,10 +18,7 @@ constexpr juce::uint8 glowAlpha = 0x1c;
 juce::String formatValue (ParamKind kind, float value)
 {
     if (kind == ParamKind::outputDb)
-    {
-        // Zero small values first so a negative zero never shows as "-0.0 dB".
-        return juce::String (std::abs (value) < 0.05f ? 0.0f : value, 1) + " dB";
-    }
+        return formatDecibels (value);
 
     // Ties to even (the default rounding mode), like the rest of the face's per-cent figures.
     return juce::String (static_cast<int> (std::nearbyint (value))) + " %";

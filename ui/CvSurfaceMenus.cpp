@@ -102,13 +102,8 @@ void Surface::performMainMenuItem (int itemId)
             infoOverlay.title = "CARVELLO / ABOUT";
             infoOverlay.body = juce::String ("Carvello ") + CARVELLO_VERSION_STRING + "  "
                              + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
-            auto* host = getParentComponent() != nullptr ? getParentComponent() : this;
-            host->addAndMakeVisible (infoOverlay);
-            infoOverlay.setBounds (0, 0, getWidth(), getHeight());
-            infoOverlay.setTransform (getTransform());
-            infoOverlay.toFront (false);
             keyboardFocus.panelOpenedBy (*menuKey);
-            infoOverlay.closeButton.grabKeyboardFocus();
+            infoOverlay.showOver (*this);
             break;
         }
 

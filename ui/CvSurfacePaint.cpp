@@ -48,7 +48,7 @@ void Surface::refreshAll()
     // A locked copy, as for the window scale: a host restore may swap the tree meanwhile.
     auto name = processor.apvts.copyState().getProperty (presetNameProp).toString();
     if (name.isEmpty())
-        name = "Init";
+        name = PresetManager::factoryName;
     if (presetSlot->programName != name)
     {
         presetSlot->programName = name;
@@ -100,10 +100,7 @@ void Surface::applyState()
 
     if (autoGainOn)
     {
-        auto gain = processor.outputGainDb.load (std::memory_order_relaxed);
-        if (std::abs (gain) < 0.05f)
-            gain = 0.0f;
-        const auto text = "AUTO " + juce::String (gain, 1) + " dB";
+        const auto text = "AUTO " + formatDecibels (processor.outputGainDb.load (std::memory_order_relaxed));
         auto& readout = values[3];
         if (readout.text != text || readout.dim != bypassed)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineOversampler.h"
 #include "ProcessorFixture.h"
 
 #include <functional>
@@ -84,15 +85,9 @@ inline float delayed (const Signal& input, int ch, int i, int delay)
     return i >= delay ? input.getSample (ch, i - delay) : 0.0f;
 }
 
-/** Latency of the 8x half-band oversampler, built here from the same stage table as the engine. */
+/** Latency of the engine's own 8x oversampler, alone. */
 inline int referenceOversamplerLatency()
 {
-    juce::dsp::Oversampling<float> oversampler (2);
-    oversampler.setUsingIntegerLatency (true);
-    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.06f, -75.0f);
-    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.10f, -80.0f, 0.12f, -65.0f);
-    oversampler.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, 0.10f, -70.0f, 0.12f, -55.0f);
-    oversampler.initProcessing (16);
-    return juce::roundToInt (oversampler.getLatencyInSamples());
+    return juce::roundToInt (createEngineOversampler (2, 16)->getLatencyInSamples());
 }
 } // namespace frame_test

@@ -1,10 +1,10 @@
-// Builds the whole face from the skins the way the surface and widgets do (plate, rings with the
-// lit sector, caps, rotated pointers, keys, lamps) and checks that every part lands where the
-// layout puts it. The faces are written to $CARVELLO_TEST_OUTPUT for review.
+// Builds the whole face from the skins (plate, the real knob widgets, keys, lamps) and checks that
+// every part lands where the layout puts it, and that the knobs light their rings exactly up to
+// the pointer. The faces are written to $CARVELLO_TEST_OUTPUT for review.
 #include "CataloguePictures.h"
+#include "CvKnob.h"
 #include "CvSkin.h"
-
-#include <gtest/gtest.h>
+#include "WidgetTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -51,31 +51,36 @@ juce::Rectangle<float> shifted (juce::Rectangle<float> r, int knob)
     return r.translated (layout::knobCentreX[(size_t) knob] - layout::knobCentreX[0], 0.0f);
 }
 
-/** Angle of a knob value, clockwise from twelve o'clock (-135 to +135 degrees). */
-float knobAngle (float value) { return (value * 270.0f - 135.0f) * 0.017453292f; }
-
-void drawKnob (juce::Graphics& g, const Skin& skin, int knob, float value)
+/** The four knobs of the face, real widgets on the processor's own parameters. */
+struct KnobRow
 {
-    const auto ring = shifted (layout::partRingOn, knob);
-    const auto cap = shifted (layout::partKnobcap, knob);
-    const auto centre = cap.getCentre();
-    const auto r = std::max (ring.getWidth(), ring.getHeight());
-    const auto angle = knobAngle (value);
-
-    Skin::drawPart (g, skin.ringOff, ring, 1.0f);
+    explicit KnobRow (bool vintage) : surface (vintage)
     {
-        juce::Path sector;
-        sector.addPieSegment (centre.x - r, centre.y - r, 2 * r, 2 * r, -2.4543693f, angle + 0.09817477f, 0.0f);
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (sector);
-        Skin::drawPart (g, skin.ringOn, ring, 1.0f);
+        const char* ids[] { ParamIDs::drive, ParamIDs::warmth, ParamIDs::wowFlutter, ParamIDs::outputDb };
+        const cv::ui::ParamKind kinds[] { cv::ui::ParamKind::drive, cv::ui::ParamKind::warmth,
+                                          cv::ui::ParamKind::wowFlutter, cv::ui::ParamKind::outputDb };
+        for (size_t i = 0; i < 4; ++i)
+        {
+            auto* param = processor.apvts.getParameter (ids[i]);
+            knobs[i] = std::make_unique<cv::ui::Knob> (processor.apvts, kinds[i], param);
+            surface.place (*knobs[i], shifted (layout::knobDrive.getUnion (layout::partRingOn), (int) i));
+        }
     }
-    Skin::drawPart (g, skin.knobcap, cap, 1.0f);
 
-    const juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::rotation (angle, centre.x, centre.y));
-    Skin::drawPart (g, skin.knobPointer, shifted (layout::partKnobPointer, knob), 1.0f);
-}
+    /** Sets knob i to a normalised value and draws it, as the surface would, into g at its place. */
+    void draw (juce::Graphics& g, size_t i, float value, bool dimmed = false)
+    {
+        auto& knob = *knobs[i];
+        knob.parameter->setValueNotifyingHost (value);
+        knob.refresh();
+        knob.setDimmed (dimmed);
+        g.drawImageAt (carvello::test::render (knob), knob.getX(), knob.getY());
+    }
+
+    CarvelloAudioProcessor processor;
+    carvello::test::FakeSurface surface;
+    std::array<std::unique_ptr<cv::ui::Knob>, 4> knobs;
+};
 
 juce::Image bareFace (const Skin& skin)
 {
@@ -85,12 +90,14 @@ juce::Image bareFace (const Skin& skin)
     return face;
 }
 
-juce::Image composeFace (const Skin& skin, const Scene& scene)
+juce::Image composeFace (bool vintage, const Scene& scene)
 {
+    const auto& skin = Skin::get (vintage);
     auto face = bareFace (skin);
     juce::Graphics g (face);
-    for (int i = 0; i < 4; ++i)
-        drawKnob (g, skin, i, scene.knobs[(size_t) i]);
+    KnobRow knobs (vintage);
+    for (size_t i = 0; i < 4; ++i)
+        knobs.draw (g, i, scene.knobs[i]);
     for (const auto& key : scene.keys)
         Skin::drawPart (g, skin.key (key.name, key.state), key.rect, 1.0f);
 
@@ -198,7 +205,7 @@ TEST (Composite, FacesChangeTheirPlateOnlyWherePartsSit)
         {
             SCOPED_TRACE (juce::String (scene.title) + (vintage ? " vintage" : " modern"));
             const auto& skin = Skin::get (vintage);
-            const auto face = composeFace (skin, scene);
+            const auto face = composeFace (vintage, scene);
             writeForReview (face, juce::String ("face-") + (vintage ? "vintage-" : "modern-") + scene.title + ".png");
 
             const auto d = difference (face, bareFace (skin), drawnArea (scene));
@@ -207,61 +214,89 @@ TEST (Composite, FacesChangeTheirPlateOnlyWherePartsSit)
         }
 }
 
-TEST (Composite, TheRingIsLitOnlyUpToThePointer)
+TEST (Composite, KnobRingsAreLitFromTheScaleStartToJustPastThePointer)
 {
+    // The lit sector starts this far before the scale's start (-135 degrees) and reaches this far
+    // past the pointer; a dimmed or locked knob shows it at a third of its strength.
+    constexpr float margin = 180.0f / 32.0f;
+    constexpr float dimmedOpacity = 0.34f;
+
     for (const bool vintage : { false, true })
     {
         SCOPED_TRACE (vintage ? "vintage" : "modern");
         const auto& skin = Skin::get (vintage);
-        const auto& scene = scenes().front();
-        const int knob = 1; // at 0.5: lit from the start of the scale up to twelve o'clock
-        ASSERT_EQ (scene.knobs[(size_t) knob], 0.5f);
-
-        const auto face = composeFace (skin, scene);
-        auto unlit = bareFace (skin);
-        auto lit = bareFace (skin);
-        const auto ring = shifted (layout::partRingOn, knob);
-        {
-            juce::Graphics g (unlit);
-            Skin::drawPart (g, skin.ringOff, ring, 1.0f);
-        }
-        {
-            juce::Graphics g (lit);
-            Skin::drawPart (g, skin.ringOff, ring, 1.0f);
-            Skin::drawPart (g, skin.ringOn, ring, 1.0f);
-        }
-
-        // Compare only ring pixels clear of the cap and pointer and of the sector's edges,
-        // where the lit and unlit rings actually differ.
-        const auto cap = shifted (layout::partKnobcap, knob);
+        KnobRow knobs (vintage);
+        const size_t knob = 1;
+        const auto bounds = knobs.knobs[knob]->getBounds();
+        const auto ring = shifted (layout::partRingOn, (int) knob);
+        const auto cap = shifted (layout::partKnobcap, (int) knob);
         const auto centre = cap.getCentre();
-        int litChecked = 0, litWrong = 0, darkChecked = 0, darkWrong = 0;
-        for (int y = (int) ring.getY(); y < (int) ring.getBottom(); ++y)
-            for (int x = (int) ring.getX(); x < (int) ring.getRight(); ++x)
-            {
-                const juce::Point<float> p ((float) x + 0.5f, (float) y + 0.5f);
-                if (cap.contains (p))
-                    continue;
-                const auto degrees = juce::radiansToDegrees (std::atan2 (p.x - centre.x, centre.y - p.y));
-                const auto on = lit.getPixelAt (x, y), off = unlit.getPixelAt (x, y), got = face.getPixelAt (x, y);
-                if (channelDistance (on, off) < 8)
-                    continue;
 
-                if (degrees > -128.0f && degrees < -12.0f)
-                {
-                    ++litChecked;
-                    litWrong += channelDistance (got, on) > 2 ? 1 : 0;
-                }
-                else if (degrees > 15.0f && degrees < 165.0f)
-                {
-                    ++darkChecked;
-                    darkWrong += channelDistance (got, off) > 2 ? 1 : 0;
-                }
+        // The ring's two looks, straight from the pictures, under the knob's own plate backdrop.
+        auto unlit = bareFace (skin), lit = bareFace (skin);
+        for (auto* image : { &unlit, &lit })
+        {
+            juce::Graphics g (*image);
+            Skin::drawPart (g, skin.ringOff, ring, 1.0f);
+            if (image == &lit)
+                Skin::drawPart (g, skin.ringOn, ring, 1.0f);
+        }
+
+        struct Band { int checked = 0, wrong = 0; };
+        Band beforeTheScale, onTheScale, justPastThePointer, dark, dimmedLit;
+        for (float step = 0.0f; step <= 20.0f; step += 1.0f)
+        {
+            auto face = bareFace (skin), dimmed = bareFace (skin);
+            {
+                juce::Graphics g (face);
+                knobs.draw (g, knob, step / 20.0f);
+            }
+            {
+                juce::Graphics g (dimmed);
+                knobs.draw (g, knob, step / 20.0f, true);
             }
 
-        EXPECT_GT (litChecked, 100);
-        EXPECT_GT (darkChecked, 100);
-        EXPECT_EQ (litWrong, 0);
-        EXPECT_EQ (darkWrong, 0);
+            // The value as the parameter holds it, after its own rounding.
+            const auto start = -135.0f - margin;
+            const auto end = knobs.knobs[knob]->parameter->getValue() * 270.0f - 135.0f + margin;
+            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                {
+                    const juce::Point<float> p ((float) x + 0.5f, (float) y + 0.5f);
+                    const auto on = lit.getPixelAt (x, y), off = unlit.getPixelAt (x, y);
+                    if (cap.contains (p) || channelDistance (on, off) < 40)
+                        continue;
+
+                    // Clockwise from twelve o'clock, -180 to 180; a degree of slack at every edge.
+                    const auto degrees = juce::radiansToDegrees (std::atan2 (p.x - centre.x, centre.y - p.y));
+                    const auto got = face.getPixelAt (x, y);
+                    Band* band = nullptr;
+                    if (degrees > start + 1.0f && degrees < end - 1.0f)
+                        band = degrees < -135.0f ? &beforeTheScale : (degrees > end - margin ? &justPastThePointer : &onTheScale);
+                    else if (degrees > end + 1.0f || degrees < start - 1.0f)
+                        band = &dark;
+                    if (band == nullptr)
+                        continue;
+
+                    ++band->checked;
+                    band->wrong += channelDistance (got, band == &dark ? off : on) > 2 ? 1 : 0;
+
+                    if (band != &dark)
+                    {
+                        ++dimmedLit.checked;
+                        const auto expected = off.interpolatedWith (on, dimmedOpacity);
+                        dimmedLit.wrong += channelDistance (dimmed.getPixelAt (x, y), expected) > 3 ? 1 : 0;
+                    }
+                }
+        }
+
+        const std::pair<const char*, const Band*> bands[] = { { "before the scale", &beforeTheScale }, { "on the scale", &onTheScale },
+                                                               { "just past the pointer", &justPastThePointer },
+                                                               { "dark", &dark }, { "dimmed", &dimmedLit } };
+        for (const auto& [name, band] : bands)
+        {
+            EXPECT_GT (band->checked, 20) << name;
+            EXPECT_EQ (band->wrong, 0) << name;
+        }
     }
 }
