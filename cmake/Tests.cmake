@@ -34,6 +34,13 @@ add_dependencies(carvello_tests carvello-render carvello-measure)
 gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
+# The art tools read the face's tables from the editor's headers; this holds the committed
+# pictures of both finishes to that catalogue, as the art tools see it.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    add_test(NAME art.catalogue COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/layout.py check)
+endif()
+
 # The allocation-counting hooks replace malloc and operator new for the whole process, as the
 # sanitizers' runtimes do, so they get an executable of their own that sanitizer builds leave out.
 if(NOT CARVELLO_SANITIZE)

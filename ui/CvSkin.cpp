@@ -1,5 +1,7 @@
 #include "CvSkin.h"
 
+#include "CvCatalogue.h"
+
 #include <BinaryData.h>
 
 namespace cv::ui
@@ -31,24 +33,22 @@ Skin::Skin (bool vintage)
     ringOff = loadPicture (prefix, "ring_off");
     ledAutogain = loadPicture (prefix, "led_autogain");
 
-    const std::array<int, 4> sizes { 75, 100, 125, 150 };
-    for (size_t i = 0; i < sizes.size(); ++i)
+    for (size_t i = 0; i < layout::scalePercent.size(); ++i)
     {
-        const auto name = "led_size" + juce::String (sizes[i]);
+        const auto name = "led_size" + juce::String (layout::scalePercent[i]);
         ledSize[i] = loadPicture (prefix, name);
         ledSizeDown[i] = loadPicture (prefix, name + "_down");
     }
 
     ledAutogainDown = loadPicture (prefix, "led_autogain_down");
 
-    for (const char* name : { "prev", "next", "save", "load", "menu", "autogain", "bypass", "modern",
-                              "vintage", "size75", "size100", "size125", "size150" })
+    for (const auto& key : catalogue::keys)
     {
-        for (const char* state : { "up", "latched", "down" })
+        for (const char* state : catalogue::keyStates (key))
         {
-            auto picture = loadPicture (prefix, "key_" + juce::String (name) + "_" + state);
+            auto picture = loadPicture (prefix, "key_" + juce::String (key.name) + "_" + state);
             if (picture.isValid())
-                keys.emplace (juce::String (name) + "/" + state, std::move (picture));
+                keys.emplace (juce::String (key.name) + "/" + state, std::move (picture));
         }
     }
 }

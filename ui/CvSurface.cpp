@@ -1,5 +1,7 @@
 #include "CvSurface.h"
 
+#include "CvCatalogue.h"
+
 #include "PluginProcessor.h"
 
 #include <algorithm>
@@ -13,6 +15,17 @@ juce::String dash()
 
 namespace
 {
+// A key's picture, place and latching come from the face's key table; its legend's text and
+// type are the surface's own.
+Key::Spec keyFromTable (const juce::String& name, const juce::String& legend, float fontSize, float tracking)
+{
+    for (const auto& row : catalogue::keys)
+        if (name == row.name)
+            return { row.name, row.part, row.legend, legend, fontSize, tracking, row.latching };
+    jassertfalse;
+    return { name, {}, {}, legend, fontSize, tracking, false };
+}
+
 juce::Rectangle<int> rounded (juce::Rectangle<float> r)
 {
     return r.toNearestInt();
@@ -127,39 +140,38 @@ void Surface::buildHeader()
     addAndMakeVisible (*presetSlot);
 
     const float headerFont = 17.77f, headerTracking = 0.029f;
-    addKey (prevKey, { "prev", layout::partKeyPrev, layout::presetPrev, {}, headerFont, headerTracking, false },
+    addKey (prevKey, keyFromTable ("prev", {}, headerFont, headerTracking),
             "PROGRAM" + dash() + "one program back", [this] { stepProgram (-1); });
-    addKey (nextKey, { "next", layout::partKeyNext, layout::presetNext, {}, headerFont, headerTracking, false },
+    addKey (nextKey, keyFromTable ("next", {}, headerFont, headerTracking),
             "PROGRAM" + dash() + "one program on", [this] { stepProgram (1); });
     // The two arrows share the caption PROGRAM; a reader needs them told apart.
     prevKey->setTitle ("PREVIOUS PROGRAM");
     nextKey->setTitle ("NEXT PROGRAM");
-    addKey (saveKey, { "save", layout::partKeySave, layout::save, "SAVE", headerFont, headerTracking, false },
+    addKey (saveKey, keyFromTable ("save", "SAVE", headerFont, headerTracking),
             "SAVE" + dash() + "writes these settings to your program folder", [this] { saveProgram(); });
-    addKey (loadKey, { "load", layout::partKeyLoad, layout::load, "LOAD", headerFont, headerTracking, false },
+    addKey (loadKey, keyFromTable ("load", "LOAD", headerFont, headerTracking),
             "LOAD" + dash() + "opens a program file from anywhere on disk", [this] { loadProgram(); });
-    addKey (menuKey, { "menu", layout::partKeyMenu, layout::menu, "MENU", headerFont, headerTracking, false },
+    addKey (menuKey, keyFromTable ("menu", "MENU", headerFont, headerTracking),
             "MENU" + dash() + "program folder, factory state, version", [this] { showMainMenu(); });
 
     for (int k = 0; k < 4; ++k)
     {
         const auto percent = layout::scalePercent[(size_t) k];
         const auto p = juce::String (percent);
-        const auto shift = 56.0f * (float) k;
         addKey (sizeKeys[(size_t) k],
-                { "size" + p, layout::sizeKeyParts[(size_t) k], layout::size75.translated (shift, 0.0f), p, 15.04f, 0.02f, true },
+                keyFromTable ("size" + p, p, 15.04f, 0.02f),
                 "WINDOW" + dash() + "the size of this window, " + p + " per cent",
                 [this, percent] { setWindowScale (percent); },
-                layout::size75Led.translated (shift, 0.0f));
+                layout::sizeLampBars[(size_t) k]);
         sizeKeys[(size_t) k]->setTitle ("WINDOW " + p + " %");
     }
 }
 
 void Surface::buildControls()
 {
-    addKey (autoGainKey, { "autogain", layout::partKeyAutogain, layout::autogain, "AUTOGAIN", 19.14f, 0.049f, true },
+    addKey (autoGainKey, keyFromTable ("autogain", "AUTOGAIN", 19.14f, 0.049f),
             "AUTO GAIN" + dash() + "holds the loudness steady while you drive", [this] { toggleParameter (ParamIDs::autoGain); });
-    addKey (bypassKey, { "bypass", layout::partKeyBypass, layout::bypass, "BYPASS", 19.14f, 0.049f, true },
+    addKey (bypassKey, keyFromTable ("bypass", "BYPASS", 19.14f, 0.049f),
             "BYPASS" + dash() + "the dry signal, delayed to match the latency", [this] { toggleParameter (ParamIDs::bypass); });
 
     const auto& rows = knobRows();
@@ -203,9 +215,9 @@ void Surface::buildControls()
     characterLegend->setBounds (rounded (layout::labelCharacter));
     addAndMakeVisible (*characterLegend);
 
-    addKey (modernKey, { "modern", layout::partKeyModern, layout::modern, "MODERN", 20.51f, 0.049f, true },
+    addKey (modernKey, keyFromTable ("modern", "MODERN", 20.51f, 0.049f),
             "MODERN" + dash() + "a tight head bump, open highs, the least drift", [this] { setCharacter (false); });
-    addKey (vintageKey, { "vintage", layout::partKeyVintage, layout::vintage, "VINTAGE", 20.51f, 0.049f, true },
+    addKey (vintageKey, keyFromTable ("vintage", "VINTAGE", 20.51f, 0.049f),
             "VINTAGE" + dash() + "saturates earlier, deeper bump, darker at zero", [this] { setCharacter (true); });
 }
 

@@ -58,10 +58,16 @@ inline const Rect save { 684, 26, 76, 62 };
 inline const Rect load { 768, 26, 76, 62 };
 /** Legend rectangle of the MENU key; anchor of the main menu. */
 inline const Rect menu { 852, 26, 76, 62 };
-/** Legend rectangle of the first size key; key k is moved right by 56 * k. */
+/** Legend rectangles of the size keys, 56 units apart. */
 inline const Rect size75 { 944, 30, 52, 40 };
-/** Lamp bar under the first size key; key k is moved right by 56 * k. */
+inline const Rect size100 { 1000, 30, 52, 40 };
+inline const Rect size125 { 1056, 30, 52, 40 };
+inline const Rect size150 { 1112, 30, 52, 40 };
+/** Lamp bars under the size keys. */
 inline const Rect size75Led { 956, 76, 28, 3 };
+inline const Rect size100Led { 1012, 76, 28, 3 };
+inline const Rect size125Led { 1068, 76, 28, 3 };
+inline const Rect size150Led { 1124, 76, 28, 3 };
 /** The status line. */
 inline const Rect hint { 280, 716, 720, 54 };
 /** The version text. */
@@ -157,6 +163,10 @@ inline const Rect partLedSize150Down { 1082, 28, 118, 87 };
 inline const std::array<Rect, 4> sizeKeyParts { partKeySize75, partKeySize100, partKeySize125, partKeySize150 };
 /** Unlit-key lamp pictures of the size keys. */
 inline const std::array<Rect, 4> sizeLampParts { partLedSize75, partLedSize100, partLedSize125, partLedSize150 };
+/** Legend rectangles of the size keys. */
+inline const std::array<Rect, 4> sizeKeyLegends { size75, size100, size125, size150 };
+/** Lamp bars under the size keys. */
+inline const std::array<Rect, 4> sizeLampBars { size75Led, size100Led, size125Led, size150Led };
 /** Held-key lamp pictures of the size keys. */
 inline const std::array<Rect, 4> sizeLampDownParts { partLedSize75Down, partLedSize100Down,
                                                   partLedSize125Down, partLedSize150Down };

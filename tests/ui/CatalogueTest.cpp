@@ -31,8 +31,8 @@ TEST (Catalogue, EveryPictureOfBothFinishesDecodesAtItsTabledSize)
 
             const auto picture = decodePicture (name);
             ASSERT_TRUE (picture.isValid());
-            EXPECT_EQ (picture.getWidth(), row.width);
-            EXPECT_EQ (picture.getHeight(), row.height);
+            EXPECT_EQ (picture.getWidth(), row.width());
+            EXPECT_EQ (picture.getHeight(), row.height());
             EXPECT_TRUE (picture.hasAlphaChannel());
         }
     }

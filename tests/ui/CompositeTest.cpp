@@ -30,14 +30,9 @@ struct Scene
 
 std::vector<KeyState> keysWith (std::initializer_list<std::pair<const char*, const char*>> states)
 {
-    std::vector<KeyState> keys { { "prev", layout::partKeyPrev, "up" },   { "next", layout::partKeyNext, "up" },
-                                 { "save", layout::partKeySave, "up" },   { "load", layout::partKeyLoad, "up" },
-                                 { "menu", layout::partKeyMenu, "up" },   { "autogain", layout::partKeyAutogain, "up" },
-                                 { "bypass", layout::partKeyBypass, "up" }, { "modern", layout::partKeyModern, "up" },
-                                 { "vintage", layout::partKeyVintage, "up" } };
-    const char* sizes[] { "size75", "size100", "size125", "size150" };
-    for (size_t k = 0; k < 4; ++k)
-        keys.push_back ({ sizes[k], layout::sizeKeyParts[k], "up" });
+    std::vector<KeyState> keys;
+    for (const auto& key : cv::ui::catalogue::keys)
+        keys.push_back ({ key.name, key.part, "up" });
 
     for (const auto& [name, state] : states)
         for (auto& key : keys)

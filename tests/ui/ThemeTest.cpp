@@ -25,23 +25,13 @@ TEST (ThemeLayout, KnobAreasAndCentresFollowTheCentreTable)
     EXPECT_EQ (layout::partKnobcap.getCentre(), (juce::Point<float> { 177.0f, 374.0f }));
 }
 
-TEST (ThemeLayout, EveryPartRectangleIsHalfItsPicture)
-{
-    for (const auto& row : cv::ui::test::pictureTable())
-    {
-        SCOPED_TRACE (row.name);
-        EXPECT_EQ (row.rect.getWidth() * 2.0f, (float) row.width);
-        EXPECT_EQ (row.rect.getHeight() * 2.0f, (float) row.height);
-    }
-}
-
 TEST (ThemeLayout, EveryRectangleLiesOnTheSurface)
 {
     for (const auto& row : cv::ui::test::pictureTable())
         EXPECT_TRUE (layout::window.contains (row.rect)) << row.name;
 
     for (const auto& r : { layout::presetName, layout::presetPrev, layout::presetNext, layout::save, layout::load,
-                           layout::menu, layout::size75.translated (56.0f * 3, 0), layout::size75Led.translated (56.0f * 3, 0),
+                           layout::menu, layout::size150, layout::size150Led,
                            layout::hint, layout::version, layout::autogain, layout::bypass,
                            layout::knobDrive.translated (layout::knobCentreX[3] - 177.0f, 0), layout::labelOutput,
                            layout::valueOutput, layout::labelCharacter, layout::modern, layout::vintage })
@@ -59,6 +49,32 @@ TEST (ThemeLayout, SizeArraysCopyTheSinglyNamedEntries)
     EXPECT_EQ (layout::sizeKeyParts, keys);
     EXPECT_EQ (layout::sizeLampParts, lamps);
     EXPECT_EQ (layout::sizeLampDownParts, held);
+
+    // Legends and lamp bars of the size keys sit 56 units apart.
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (layout::sizeKeyLegends[k], layout::size75.translated (56.0f * (float) k, 0.0f)) << k;
+        EXPECT_EQ (layout::sizeLampBars[k], layout::size75Led.translated (56.0f * (float) k, 0.0f)) << k;
+    }
+}
+
+TEST (ThemeLayout, TheKeyTableAgreesWithTheSizeArrays)
+{
+    const auto& keys = cv::ui::catalogue::keys;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto name = "size" + juce::String (layout::scalePercent[k]);
+        const auto* key = std::find_if (keys.begin(), keys.end(), [&] (const auto& row) { return name == row.name; });
+        ASSERT_NE (key, keys.end()) << name;
+        EXPECT_EQ (key->part, layout::sizeKeyParts[k]) << name;
+        EXPECT_EQ (key->legend, layout::sizeKeyLegends[k]) << name;
+        EXPECT_TRUE (key->latching) << name;
+    }
+
+    // Each key once: the skin files its pictures by name.
+    for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t j = i + 1; j < keys.size(); ++j)
+            EXPECT_STRNE (keys[i].name, keys[j].name);
 }
 
 TEST (ThemeLayout, HeldSizeLampsDifferOnlyAtOneHundredPercent)
