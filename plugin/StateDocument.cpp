@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace StateDocument
@@ -122,6 +123,15 @@ double readWindowScale (const juce::ValueTree& state)
     return std::isfinite (scale) ? scale : 0.0;
 }
 
+bool readUtf8 (const char* data, size_t size, juce::String& text)
+{
+    if (size > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return false;
+    text = juce::String::fromUTF8 (data, (int) size);
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrusted (const juce::String& text)
 {
     if (! isSafeToParse (text))
@@ -152,6 +162,9 @@ std::unique_ptr<juce::XmlElement> readHostBlock (const void* data, int sizeInByt
     if (length == 0)
         return nullptr;
 
-    return parseUntrusted (juce::String::fromUTF8 (text, (int) length));
+    juce::String document;
+    if (! readUtf8 (text, length, document))
+        return nullptr;
+    return parseUntrusted (document);
 }
 } // namespace StateDocument

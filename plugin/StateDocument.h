@@ -37,6 +37,10 @@ double readWindowScale (const juce::ValueTree& state);
 /** True when the text holds no DOCTYPE and nests no deeper than maxNestingDepth. */
 bool isSafeToParse (const juce::String& text);
 
+/** Untrusted bytes as text; false when they are not well-formed UTF-8, because the framework's
+    string walkers step over a malformed sequence's declared length, past the end of the text. */
+bool readUtf8 (const char* data, size_t size, juce::String& text);
+
 /** Wraps a state element into the host's binary block ("VC2!", length, one-line XML, zero). */
 void writeHostBlock (const juce::XmlElement& element, juce::MemoryBlock& destination);
 

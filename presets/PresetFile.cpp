@@ -46,11 +46,7 @@ bool decodeText (const juce::MemoryBlock& bytes, juce::String& text)
     if (const auto* zero = std::memchr (data, 0, (size_t) size))
         size = (int) (static_cast<const char*> (zero) - data);
 
-    if (size == 0 || ! juce::CharPointer_UTF8::isValidString (data, size))
-        return false;
-
-    text = juce::String::fromUTF8 (data, size);
-    return true;
+    return size > 0 && StateDocument::readUtf8 (data, (size_t) size, text);
 }
 } // namespace
 

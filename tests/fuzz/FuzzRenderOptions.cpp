@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -32,9 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         preset.deleteFile();
     }
 
-    juce::StringArray args;
-    args.addLines (juce::String::fromUTF8 (text, (int) commandLength));
-    const auto parsed = parseRenderOptions (args);
+    // One argument per line, handed over as raw bytes the way main() receives them.
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start <= commandLength;)
+    {
+        const auto* newline = static_cast<const char*> (std::memchr (text + start, '\n', commandLength - start));
+        const auto end = newline != nullptr ? (std::size_t) (newline - text) : commandLength;
+        args.emplace_back (text + start, end - start);
+        start = end + 1;
+    }
+    const auto parsed = parseRenderArguments (args);
     if (parsed.error.isNotEmpty())
         return 0;
 

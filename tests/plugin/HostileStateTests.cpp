@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 using namespace carvello::test;
 
@@ -35,6 +36,24 @@ juce::MemoryBlock randomAfterMagic()
     return b;
 }
 
+/** A host block around raw bytes, which need not be UTF-8. */
+juce::MemoryBlock rawHostBlock (const std::string& bytes)
+{
+    juce::MemoryBlock b;
+    b.append ("VC2!", 4);
+    const auto length = (juce::uint32) bytes.size() + 1;
+    b.append (&length, 4);
+    b.append (bytes.data(), bytes.size() + 1);
+    return b;
+}
+
+/** A document that would install drive 99, with one malformed UTF-8 sequence in its name. */
+juce::MemoryBlock malformedUtf8 (const std::string& sequence)
+{
+    return rawHostBlock ("<?xml version=\"1.0\"?><PARAMETERS presetName=\"x" + sequence
+                         + "\"><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>");
+}
+
 juce::MemoryBlock hugeLengthField()
 {
     auto b = hostBlock ("<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"drive\" value=\"99\"/>");
@@ -59,6 +78,11 @@ TEST (HostileState, RefusedWithoutChangingAnything)
         { "1,000,000 nested elements", hostBlock (nested (1000000)) },
         { "random bytes after the magic", randomAfterMagic() },
         { "length field 0x7fffffff", hugeLengthField() },
+        // The framework's string walkers step over a sequence's declared length, past the end.
+        { "0xff lead bytes", malformedUtf8 ("\xff\xff\xff") },
+        { "four-byte lead without its continuation", malformedUtf8 ("\xf0") },
+        { "lone continuation byte", malformedUtf8 ("\x80") },
+        { "cut-short sequence at the very end", rawHostBlock ("<PARAMETERS><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>\xe2\x80") },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "FactoryPrograms.h"
+#include "StateDocument.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -289,4 +290,21 @@ The output is aligned with the input and 0.5 s longer, so the effect's tail is k
 With --keep-latency it starts with the latency and is longer by that many samples too.
 Values may also be written as --drive=40.
 )";
+}
+
+ParsedOptions parseRenderArguments (const std::vector<std::string>& args)
+{
+    juce::StringArray strings;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        juce::String text;
+        if (! StateDocument::readUtf8 (args[i].data(), args[i].size(), text))
+        {
+            ParsedOptions refused;
+            refused.error = "argument " + juce::String ((int) i + 1) + " is not UTF-8 text";
+            return refused;
+        }
+        strings.add (text);
+    }
+    return parseRenderOptions (strings);
 }

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 /** What one run of carvello-render was asked to do, as read from its command line. */
 struct RenderOptions
@@ -37,6 +39,10 @@ struct ParsedOptions
 /** Reads the arguments (without the program name). Relative paths resolve against the
     current working directory. */
 ParsedOptions parseRenderOptions (const juce::StringArray& args);
+
+/** The same, from the raw arguments (program name excluded); an argument that is not UTF-8 text
+    is refused before it becomes a string. */
+ParsedOptions parseRenderArguments (const std::vector<std::string>& args);
 
 /** The error for a factory program name that names none; it lists the names. */
 juce::String unknownProgramError (const juce::String& name);

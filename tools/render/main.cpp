@@ -166,11 +166,7 @@ int render (const RenderOptions& options)
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    const auto parsed = parseRenderOptions (args);
+    const auto parsed = parseRenderArguments (std::vector<std::string> (argv + 1, argv + argc));
     if (parsed.error.isNotEmpty())
         return fail (parsed.error, usageError);
 
