@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 #include "HostValueEcho.h"
+#include "PlainFile.h"
 #include "PresetFile.h"
 #include "StateDocument.h"
 
@@ -25,6 +26,9 @@ void PresetManager::rescanAll()
     for (const auto& file : getPresetsDirectory().findChildFiles (juce::File::findFiles, false, "*.xml",
                                                                   juce::File::FollowSymlinks::yes))
     {
+        // A pipe or device named like a program would block LOAD; it is no program.
+        if (! PlainFile::is (file))
+            continue;
         const auto name = file.getFileNameWithoutExtension();
         // A file must never shadow the factory entry, however its name is spelled.
         if (! name.trim().equalsIgnoreCase (factoryName))

@@ -40,6 +40,18 @@ TEST_F (PresetList, ListsFactoryEntryThenXmlFilesSortedIgnoringCase)
     }
 }
 
+// A pipe or socket named like a program would block or fail LOAD: it is no program.
+TEST_F (PresetList, SpecialFilesNamedLikeProgramsAreNotListed)
+{
+    writeFile ("Warm.xml", presetText ({}, {}));
+    ASSERT_EQ (::mkfifo (folder().getChildFile ("Pipe.xml").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("Warm.xml", folder().getChildFile ("Linked.xml").getFullPathName().toRawUTF8()), 0);
+
+    manager().rescanAll();
+
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|Linked|Warm");
+}
+
 TEST_F (PresetList, EntriesCarryTheirKindAndFile)
 {
     const auto file = writeFile ("Warm.xml", presetText ({}, {}));
