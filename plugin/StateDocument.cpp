@@ -15,11 +15,38 @@ bool startsWith (std::string_view s, size_t at, std::string_view prefix)
 {
     return s.compare (at, prefix.size(), prefix) == 0;
 }
+
+/** Where the document's prolog ends: past a byte order mark and any processing instructions and
+    comments in front of the first element (unterminated ones end it at the end of the text). */
+size_t skipProlog (std::string_view s)
+{
+    size_t i = startsWith (s, 0, "\xef\xbb\xbf") ? 3 : 0;
+    for (;;)
+    {
+        i = s.find_first_not_of (" \t\r\n", i);
+        if (i == std::string_view::npos)
+            return s.size();
+        const bool instruction = startsWith (s, i, "<?");
+        if (! instruction && ! startsWith (s, i, "<!--"))
+            return i;
+        const auto end = s.find (instruction ? "?>" : "-->", i + 2);
+        if (end == std::string_view::npos)
+            return s.size();
+        i = end + (instruction ? 2 : 3);
+    }
+}
 } // namespace
 
 bool isSafeToParse (const juce::String& text)
 {
     const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    // The framework's parser loops forever on a processing instruction followed by text inside an
+    // element ("<a><?x?>b</a>"), and it may read one inside a malformed tag as content. Our
+    // documents hold one only in their prolog, and the writer escapes '<' everywhere else.
+    if (s.find ("<?", skipProlog (s)) != std::string_view::npos)
+        return false;
+
     int depth = 0;
     size_t i = 0;
 

@@ -34,7 +34,8 @@ void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& proce
 /** The stored window scale: 1.0 when missing; anything that is not a finite number reads as 0. */
 double readWindowScale (const juce::ValueTree& state);
 
-/** True when the text holds no DOCTYPE and nests no deeper than maxNestingDepth. */
+/** True when the text holds no DOCTYPE, no processing instruction after its prolog, and nests no
+    deeper than maxNestingDepth. */
 bool isSafeToParse (const juce::String& text);
 
 /** Untrusted bytes as text; false when they are not well-formed UTF-8, because the framework's

@@ -82,6 +82,9 @@ TEST (HostileState, RefusedWithoutChangingAnything)
         { "0xff lead bytes", malformedUtf8 ("\xff\xff\xff") },
         { "four-byte lead without its continuation", malformedUtf8 ("\xf0") },
         { "lone continuation byte", malformedUtf8 ("\x80") },
+        // Well-formed, but the framework's parser would never return.
+        { "processing instruction before text",
+          rawHostBlock ("<PARAMETERS><PARAM id=\"drive\" value=\"99\"/><?x?>text</PARAMETERS>") },
         { "cut-short sequence at the very end", rawHostBlock ("<PARAMETERS><PARAM id=\"drive\" value=\"99\"/></PARAMETERS>\xe2\x80") },
     };
 
@@ -105,4 +108,28 @@ TEST (HostileState, NestingLimitIsGenerousButFinite)
     EXPECT_TRUE (StateDocument::isSafeToParse ("<PARAMETERS presetName=\"a>b<!DOCTYPE\"><!-- <!DOCTYPE x> --><![CDATA[<!DOCTYPE]]></PARAMETERS>"));
     EXPECT_NE (StateDocument::parseUntrusted ("<PARAMETERS presetName=\"a&gt;b\"><!-- note --></PARAMETERS>"), nullptr);
     EXPECT_FALSE (StateDocument::isSafeToParse ("<PARAMETERS><!-- never closed"));
+}
+
+// The framework's parser never returns from a processing instruction followed by text inside an
+// element, even in well-formed XML; the last row is what the renderer's fuzzer found in a preset.
+TEST (HostileState, ProcessingInstructionsOnlyInTheProlog)
+{
+    struct Case { const char* text; bool safe; };
+    const Case cases[] = {
+        { "<?xml version=\"1.0\"?>\r\n<PARAMETERS/>", true },
+        { "\xef\xbb\xbf<?xml version=\"1.0\"?><!-- c --><?other?>\n<PARAMETERS/>", true },
+        { "<PARAMETERS><?x?>a</PARAMETERS>", false },
+        { "<PARAMETERS> <?x?> a</PARAMETERS>", false },
+        { "<PARAMETERS presetName=\"<?x?>\"/>", false },
+        { "<?xml version=\"1.0\"?><PARAMETERS/><?x?>", false },
+        { "<?xml version=\"1.0\"?>\r\n<PARAMETERS presetName=\"Warm Tape\">\r\n"
+          "  <PARAM id=*bypass\"<?xml version=\"1.0\" encoding=\"UTF-8\"?> value=\"0.0\"/>\r\n"
+          "  <PARAM id=\"character\" <![CDATA[0\"/>--output\r\n</PARAMETERS>\r\n", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (StateDocument::isSafeToParse (juce::String::fromUTF8 (c.text)), c.safe) << c.text;
+        if (! c.safe)
+            EXPECT_EQ (StateDocument::parseUntrusted (juce::String::fromUTF8 (c.text)), nullptr) << c.text;
+    }
 }
