@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace contexttest
 {
@@ -39,6 +40,9 @@ juce::MouseEvent mouseEventFor (juce::Component&, int numberOfClicks);
 
 /** A top-level component in a display-less window where focus and keys work; null if unavailable. */
 std::unique_ptr<juce::Component> makeHeadlessWindow();
+
+/** Every area the window's components asked to repaint since the last call, in window coordinates. */
+std::vector<juce::Rectangle<int>> takeRepaints (juce::Component& window);
 
 /** Sends a key through the window's own dispatch: the focused component first, then its parents. */
 bool pressKey (juce::Component& window, const juce::KeyPress&);

@@ -34,11 +34,13 @@ public:
     void toBehind (juce::ComponentPeer*) override                       {}
     bool isFocused() const override                                     { return true; }
     void grabFocus() override                                           {}
-    void repaint (const juce::Rectangle<int>&) override                 {}
+    void repaint (const juce::Rectangle<int>& area) override            { repaints.push_back (area); }
     void performAnyPendingRepaintsNow() override                        {}
     void setAlpha (float) override                                      {}
     juce::StringArray getAvailableRenderingEngines() override           { return { "Software" }; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+    std::vector<juce::Rectangle<int>> repaints;
 
 private:
     juce::Rectangle<int> bounds;
@@ -63,6 +65,18 @@ std::unique_ptr<juce::Component> makeHeadlessWindow()
    #else
     return nullptr; // the peer interface differs between framework versions
    #endif
+}
+
+std::vector<juce::Rectangle<int>> takeRepaints (juce::Component& window)
+{
+    std::vector<juce::Rectangle<int>> taken;
+   #if JUCE_MAJOR_VERSION == 7
+    if (auto* peer = dynamic_cast<HeadlessPeer*> (window.getPeer()))
+        std::swap (taken, peer->repaints);
+   #else
+    juce::ignoreUnused (window);
+   #endif
+    return taken;
 }
 
 bool pressKey (juce::Component& window, const juce::KeyPress& key)
