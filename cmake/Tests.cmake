@@ -12,6 +12,14 @@ if(CARVELLO_DSP_TESTS)
     gtest_discover_tests(carvello_dsp_tests DISCOVERY_MODE PRE_TEST)
 endif()
 
+# The one support layer of the suites below: mouse input, pictures, a display-less window and
+# setting parameters as a host does.
+file(GLOB CARVELLO_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(carvello_test_support STATIC ${CARVELLO_TEST_SUPPORT_SOURCES})
+carvello_link_shared_code(carvello_test_support)
+target_link_libraries(carvello_test_support PUBLIC GTest::gtest)
+target_include_directories(carvello_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+
 # Everything that needs the plug-in's shared code: processor, presets, widgets, panels, editor.
 file(GLOB CARVELLO_TESTS CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/*.cpp
@@ -24,7 +32,7 @@ file(GLOB CARVELLO_TESTS CONFIGURE_DEPENDS
 add_executable(carvello_tests ${CARVELLO_TESTS})
 carvello_link_shared_code(carvello_tests)
 # The renderer's core brings the demo clip that loudness tests play.
-target_link_libraries(carvello_tests PRIVATE GTest::gtest carvello_render_core)
+target_link_libraries(carvello_tests PRIVATE carvello_test_support carvello_render_core)
 target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/render)
 # The command-line tests run the renderer and the measuring tool themselves.
 target_compile_definitions(carvello_tests PRIVATE
@@ -47,7 +55,7 @@ if(NOT CARVELLO_SANITIZE)
     file(GLOB CARVELLO_REALTIME_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/realtime/*.cpp)
     add_executable(carvello_realtime_tests ${CARVELLO_REALTIME_TESTS} ${CMAKE_SOURCE_DIR}/tests/main.cpp)
     carvello_link_shared_code(carvello_realtime_tests)
-    target_link_libraries(carvello_realtime_tests PRIVATE GTest::gtest)
+    target_link_libraries(carvello_realtime_tests PRIVATE carvello_test_support)
     target_include_directories(carvello_realtime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/plugin)
     gtest_discover_tests(carvello_realtime_tests DISCOVERY_MODE PRE_TEST)
 endif()

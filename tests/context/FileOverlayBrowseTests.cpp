@@ -3,7 +3,7 @@
 
 namespace contexttest
 {
-TEST_F (FilePanelTest, ListsFoldersFirstInNaturalOrder)
+TEST_F (FilePanel, ListsFoldersFirstInNaturalOrder)
 {
     for (auto name : { "b10", "B2", "a.dir", ".hidden" })
         root.getChildFile (name).createDirectory();
@@ -21,7 +21,7 @@ TEST_F (FilePanelTest, ListsFoldersFirstInNaturalOrder)
     EXPECT_EQ (field().getTextToShowWhenEmpty(), "Select a file or paste a full path");
 }
 
-TEST_F (FilePanelTest, RowsShowFoldersMarkedAndFilesWithoutExtension)
+TEST_F (FilePanel, RowsShowFoldersMarkedAndFilesWithoutExtension)
 {
     root.getChildFile ("Warm").createDirectory();
     for (auto name : { "Warm.xml", "Warm.txt", "[+] Warm.xml", "Cold.xml" })
@@ -50,7 +50,7 @@ TEST_F (FilePanelTest, RowsShowFoldersMarkedAndFilesWithoutExtension)
     EXPECT_TRUE (isBlank (nothing));
 }
 
-TEST_F (FilePanelTest, TypedPathsNavigate)
+TEST_F (FilePanel, TypedPathsNavigate)
 {
     const auto sub = root.getChildFile ("sub");
     sub.createDirectory();
@@ -81,7 +81,7 @@ TEST_F (FilePanelTest, TypedPathsNavigate)
     }
 }
 
-TEST_F (FilePanelTest, UpAndFolderDoubleClicksBrowse)
+TEST_F (FilePanel, UpAndFolderDoubleClicksBrowse)
 {
     root.getChildFile ("inner").createDirectory();
     open (false, root);
@@ -99,7 +99,7 @@ TEST_F (FilePanelTest, UpAndFolderDoubleClicksBrowse)
     EXPECT_EQ (panel.getMessage(), "Double-click a folder to open it, or paste a full file path below.");
 }
 
-TEST_F (FilePanelTest, LoadCommitsExistingFilesOnly)
+TEST_F (FilePanel, LoadCommitsExistingFilesOnly)
 {
     const auto elsewhere = makeFile ("far away/Tape Warm.xml");
     const auto local = makeFile ("Local.xml");
@@ -143,7 +143,7 @@ TEST_F (FilePanelTest, LoadCommitsExistingFilesOnly)
     }
 }
 
-TEST_F (FilePanelTest, LoadDoubleClickCommitsTheClickedFile)
+TEST_F (FilePanel, LoadDoubleClickCommitsTheClickedFile)
 {
     const auto warm = makeFile ("Warm.xml");
     open (false, root);
@@ -158,7 +158,7 @@ TEST_F (FilePanelTest, LoadDoubleClickCommitsTheClickedFile)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST_F (FilePanelTest, OddInputNeverHandsOverAFolderOrARelativePath)
+TEST_F (FilePanel, OddInputNeverHandsOverAFolderOrARelativePath)
 {
     makeFile ("Local.xml");
     const juce::String odd[] = {
@@ -189,7 +189,7 @@ TEST_F (FilePanelTest, OddInputNeverHandsOverAFolderOrARelativePath)
     }
 }
 
-TEST_F (FilePanelTest, EmptyInputIsRefusedInBothModes)
+TEST_F (FilePanel, EmptyInputIsRefusedInBothModes)
 {
     for (const bool saveMode : { false, true })
     {
@@ -206,7 +206,7 @@ TEST_F (FilePanelTest, EmptyInputIsRefusedInBothModes)
     }
 }
 
-TEST_F (FilePanelTest, EscapeAndCloseDismissWithoutCallingBack)
+TEST_F (FilePanel, EscapeAndCloseDismissWithoutCallingBack)
 {
     makeFile ("Warm.xml");
     open (false, root);
@@ -225,11 +225,8 @@ TEST_F (FilePanelTest, EscapeAndCloseDismissWithoutCallingBack)
     EXPECT_TRUE (committed.isEmpty());
 }
 
-TEST_F (FilePanelTest, EscapeTypedInTheNameFieldReachesThePanel)
+TEST_F (FilePanel, EscapeTypedInTheNameFieldReachesThePanel)
 {
-    if (window == nullptr)
-        GTEST_SKIP() << "no headless window with this framework version";
-
     open (true, root);
     ASSERT_TRUE (field().hasKeyboardFocus (false));
     typeName ("Warm");
@@ -245,7 +242,7 @@ TEST_F (FilePanelTest, EscapeTypedInTheNameFieldReachesThePanel)
 
 namespace contexttest
 {
-TEST_F (FilePanelTest, LayoutAndPaintingAt1200By800)
+TEST_F (FilePanel, LayoutAndPaintingAt1200By800)
 {
     open (true, root);
     EXPECT_EQ (panel.getComponentID(), "contextFiles");

@@ -6,16 +6,9 @@ namespace contexttest
 {
 namespace
 {
-class FilePanelMouseTest : public FilePanelTest
+class FilePanelMouse : public FilePanel
 {
 protected:
-    void SetUp() override
-    {
-        FilePanelTest::SetUp();
-        if (window == nullptr)
-            GTEST_SKIP() << "no headless window with this framework version";
-    }
-
     void clickRow (int row)
     {
         ASSERT_GE (row, 0);
@@ -27,7 +20,7 @@ protected:
 };
 } // namespace
 
-TEST_F (FilePanelMouseTest, ReturnAfterClickingARowActsOnThatRow)
+TEST_F (FilePanelMouse, ReturnAfterClickingARowActsOnThatRow)
 {
     const auto warm = makeFile ("Warm.xml");
     makeFile ("Cold.xml");
@@ -76,7 +69,7 @@ TEST_F (FilePanelMouseTest, ReturnAfterClickingARowActsOnThatRow)
     }
 }
 
-TEST_F (FilePanelMouseTest, ClicksBesideTheControlsKeepTheFocusInTheNameField)
+TEST_F (FilePanelMouse, ClicksBesideTheControlsKeepTheFocusInTheNameField)
 {
     makeFile ("Warm.xml");
     open (true, root);

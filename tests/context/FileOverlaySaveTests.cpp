@@ -29,7 +29,7 @@ const NamingCase namingCases[] = {
 };
 } // namespace
 
-TEST_F (FilePanelTest, SaveForcesThePatternsExtension)
+TEST_F (FilePanel, SaveForcesThePatternsExtension)
 {
     for (const auto& c : namingCases)
     {
@@ -45,7 +45,7 @@ TEST_F (FilePanelTest, SaveForcesThePatternsExtension)
     }
 }
 
-TEST_F (FilePanelTest, SaveOpensItsFolderAndShowsTheSaveTexts)
+TEST_F (FilePanel, SaveOpensItsFolderAndShowsTheSaveTexts)
 {
     const auto missing = root.getChildFile ("a/b/Presets");
     open (true, missing);
@@ -58,11 +58,10 @@ TEST_F (FilePanelTest, SaveOpensItsFolderAndShowsTheSaveTexts)
     EXPECT_EQ (commitButton().getButtonText(), "SAVE PRESET");
     EXPECT_EQ (field().getTextToShowWhenEmpty(), "Preset name");
     EXPECT_EQ (panel.getMessage(), "No matching files in this folder. Paste a file path or use UP to browse.");
-    if (window != nullptr)
-        EXPECT_TRUE (field().hasKeyboardFocus (false));
+    EXPECT_TRUE (field().hasKeyboardFocus (false));
 }
 
-TEST_F (FilePanelTest, OverwriteIsArmedByTheFirstCommitAndDisarmedByTyping)
+TEST_F (FilePanel, OverwriteIsArmedByTheFirstCommitAndDisarmedByTyping)
 {
     const auto existing = makeFile ("Warm.xml");
     open (true, root);
@@ -92,7 +91,7 @@ TEST_F (FilePanelTest, OverwriteIsArmedByTheFirstCommitAndDisarmedByTyping)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST_F (FilePanelTest, SelectingAFileRowFillsItsFullNameAndAsksBeforeReplacing)
+TEST_F (FilePanel, SelectingAFileRowFillsItsFullNameAndAsksBeforeReplacing)
 {
     const auto existing = makeFile ("Bright.xml");
     open (true, root);
@@ -114,7 +113,7 @@ TEST_F (FilePanelTest, SelectingAFileRowFillsItsFullNameAndAsksBeforeReplacing)
     EXPECT_EQ (committed[0], existing);
 }
 
-TEST_F (FilePanelTest, ARefusalIsShownAndKeepsThePanelAndTheName)
+TEST_F (FilePanel, ARefusalIsShownAndKeepsThePanelAndTheName)
 {
     answer = "Choose a different preset name; Init is reserved.";
     open (true, root);
@@ -134,7 +133,7 @@ TEST_F (FilePanelTest, ARefusalIsShownAndKeepsThePanelAndTheName)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST_F (FilePanelTest, ACallbackThatReopensThePanelIsSafe)
+TEST_F (FilePanel, ACallbackThatReopensThePanelIsSafe)
 {
     const auto other = makeFixtureFolder ("reopened");
     panel.open (surface, "FIRST", root, "*.xml", true, [&] (const juce::File&) -> juce::String

@@ -9,18 +9,18 @@ namespace contexttest
 /** A file panel opened the way the surface opens it: over a 1200 x 800 surface inside an
     editor that carries the plug-in's look-and-feel, on a fixture folder, with a callback that
     records every file it is given and answers with `answer`. */
-class FilePanelTest : public PanelHostTest
+class FilePanel : public PanelHost
 {
 protected:
     void SetUp() override
     {
-        PanelHostTest::SetUp();
+        PanelHost::SetUp();
         root = makeFixtureFolder (::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     void TearDown() override
     {
-        PanelHostTest::TearDown();
+        PanelHost::TearDown();
         root.deleteRecursively();
     }
 
@@ -104,7 +104,7 @@ protected:
         // The list's own row component, as the mouse would find it.
         auto* rowComponent = list().getComponentAt (list().getRowPosition (row, true).getCentre());
         ASSERT_NE (rowComponent, nullptr);
-        rowComponent->mouseDoubleClick (mouseEventFor (*rowComponent, 2));
+        rowComponent->mouseDoubleClick (mouseEventAtCentre (*rowComponent, {}, 2));
         pumpMessages();
     }
 

@@ -3,12 +3,12 @@
 
 namespace contexttest
 {
-class InfoPanelTest : public PanelHostTest
+class InfoPanel : public PanelHost
 {
 protected:
     void SetUp() override
     {
-        PanelHostTest::SetUp();
+        PanelHost::SetUp();
         panel.title = "CARVELLO / ABOUT";
         panel.body = juce::String ("Carvello 1.9.7  ") + juce::String::charToString (0x00b7) + "  Brindle Audio";
     }
@@ -16,7 +16,7 @@ protected:
     brindle::context::InfoOverlay panel;
 };
 
-TEST_F (InfoPanelTest, CoversTheSurfaceWithTheBodyAndCloseInPlace)
+TEST_F (InfoPanel, CoversTheSurfaceWithTheBodyAndCloseInPlace)
 {
     panel.showOver (surface);
     EXPECT_TRUE (panel.isVisible());
@@ -25,8 +25,7 @@ TEST_F (InfoPanelTest, CoversTheSurfaceWithTheBodyAndCloseInPlace)
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1200, 800));
     EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (744, 604, 144, 56));
     EXPECT_EQ (panel.closeButton.getButtonText(), "CLOSE");
-    if (window != nullptr)
-        EXPECT_TRUE (panel.closeButton.hasKeyboardFocus (false));
+    EXPECT_TRUE (panel.closeButton.hasKeyboardFocus (false));
 
     // The body (272, 120, 656, 560) shows the panel picture; around it only the dimmed backdrop.
     auto image = filledImage (1200, 800, juce::Colours::white);
@@ -59,7 +58,7 @@ TEST_F (InfoPanelTest, CoversTheSurfaceWithTheBodyAndCloseInPlace)
     EXPECT_TRUE (samePixels (bare, expected));
 }
 
-TEST_F (InfoPanelTest, FollowsTheSurfacesScale)
+TEST_F (InfoPanel, FollowsTheSurfacesScale)
 {
     surface.setTransform (juce::AffineTransform::scale (0.75f));
     panel.showOver (surface);
@@ -67,7 +66,7 @@ TEST_F (InfoPanelTest, FollowsTheSurfacesScale)
     EXPECT_EQ (editor->getLocalArea (&panel, panel.getLocalBounds()), juce::Rectangle<int> (0, 0, 900, 600));
 }
 
-TEST_F (InfoPanelTest, EscapeClosesButShiftEscapeDoesNot)
+TEST_F (InfoPanel, EscapeClosesButShiftEscapeDoesNot)
 {
     panel.showOver (surface);
     EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
@@ -82,11 +81,8 @@ TEST_F (InfoPanelTest, EscapeClosesButShiftEscapeDoesNot)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST_F (InfoPanelTest, EscapeReachesThePanelFromTheFocusedCloseButton)
+TEST_F (InfoPanel, EscapeReachesThePanelFromTheFocusedCloseButton)
 {
-    if (window == nullptr)
-        GTEST_SKIP() << "no headless window with this framework version";
-
     panel.showOver (surface);
     pressKey (*window, juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_TRUE (panel.isVisible());

@@ -186,8 +186,6 @@ TEST (PanelLookAndFeel, ButtonTextColourPositionAndFocus)
     parent.setEnabled (true);
 
     const auto window = makeHeadlessWindow();
-    if (window == nullptr)
-        GTEST_SKIP() << "no headless window with this framework version";
 
     // Focused: an underline runs under the whole word.
     window->addAndMakeVisible (parent);
@@ -219,8 +217,6 @@ TEST (PanelLookAndFeel, TextFieldOutlineFollowsFocus)
     EXPECT_TRUE (nearColour (outlineAt (100, 0), background.overlaidWith (laf.accentDim.withAlpha ((juce::uint8) 0x73)), 2));
 
     const auto window = makeHeadlessWindow();
-    if (window == nullptr)
-        GTEST_SKIP() << "no headless window with this framework version";
     window->addAndMakeVisible (field);
     field.grabKeyboardFocus();
     ASSERT_TRUE (field.hasKeyboardFocus (true));

@@ -25,7 +25,7 @@ void expectReviewable (const juce::Image& image, const juce::String& fileName)
 }
 } // namespace
 
-TEST_F (FilePanelTest, SnapshotsOfTheFilePanel)
+TEST_F (FilePanel, SnapshotsOfTheFilePanel)
 {
     Backdrop backdrop;
     backdrop.setBounds (0, 0, 1200, 800);
@@ -39,12 +39,12 @@ TEST_F (FilePanelTest, SnapshotsOfTheFilePanel)
     open (true, root);
     typeName ("Warm");
     pressReturn();   // the overwrite warning
-    expectReviewable (render (*editor), "context_file_panel_save.png");
+    expectReviewable (paintOver (*editor), "context_file_panel_save.png");
 
     open (false, root);
     list().selectRow (rowOf ("Drum Bus 2.xml"));
     pumpMessages();
-    expectReviewable (render (*editor), "context_file_panel_load.png");
+    expectReviewable (paintOver (*editor), "context_file_panel_load.png");
     editor->removeChildComponent (&backdrop);
 }
 
@@ -61,7 +61,7 @@ TEST (PanelSnapshots, InfoPanelAndMenu)
     info.title = "CARVELLO / ABOUT";
     info.body = juce::String ("Carvello 1.9.7  ") + juce::String::charToString (0x00b7) + "  Brindle Audio";
     info.showOver (surface);
-    expectReviewable (render (editor, juce::Colour (0xff3a3f44)), "context_info_panel.png");
+    expectReviewable (paintOver (editor, juce::Colour (0xff3a3f44)), "context_info_panel.png");
 
     // The main menu as the framework lays it out: border, items stacked at their ideal sizes.
     struct Item { const char* text; bool separator, highlighted, ticked; };

@@ -2,6 +2,8 @@
 
 #include "PluginEditor.h"
 #include "plugin/ProcessorFixture.h"
+#include "support/Mouse.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -54,42 +56,6 @@ struct GestureCounter : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
-};
-
-/** Synthesised mouse input for a component, in its own coordinates. */
-struct Mouse
-{
-    static juce::MouseEvent event (juce::Component& c, juce::Point<float> pos, juce::Point<float> downPos,
-                                   juce::ModifierKeys mods = {}, int clicks = 1)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &c, &c, now, downPos, now, clicks, false);
-    }
-
-    /** Press and release at the centre: a click that runs a key's action. */
-    static void click (juce::Component& c)
-    {
-        const auto centre = c.getLocalBounds().getCentre().toFloat();
-        const auto down = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        c.mouseDown (event (c, centre, centre, down));
-        c.mouseUp (event (c, centre, centre));
-    }
-
-    static void press (juce::Component& c)
-    {
-        const auto centre = c.getLocalBounds().getCentre().toFloat();
-        c.mouseDown (event (c, centre, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
-    }
-
-    static void release (juce::Component& c, juce::Point<float> at)
-    {
-        c.mouseUp (event (c, at, c.getLocalBounds().getCentre().toFloat()));
-    }
-
-    static void enter (juce::Component& c) { c.mouseEnter (event (c, {}, {})); }
-    static void exit (juce::Component& c) { c.mouseExit (event (c, {}, {})); }
 };
 
 /** A processor with an open editor, and the preset folder emptied. */

@@ -1,6 +1,6 @@
 // The face without a mouse: focus order, the keys each control answers, panels and focus.
 #include "EditorFixture.h"
-#include "context/ContextTestSupport.h"
+#include "support/HeadlessWindow.h"
 
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
@@ -32,9 +32,7 @@ struct KeyboardAccess : EditorFixture
     void SetUp() override
     {
         openEditor();
-        window = contexttest::makeHeadlessWindow();
-        if (window == nullptr)
-            GTEST_SKIP() << "no display-less window with this framework version";
+        window = makeHeadlessWindow();
         window->addAndMakeVisible (*editor);
         processor->addListener (&gestures);
     }
@@ -42,24 +40,15 @@ struct KeyboardAccess : EditorFixture
     void TearDown() override
     {
         processor->removeListener (&gestures);
-        if (window != nullptr)
-            window->removeAllChildren();
+        window->removeAllChildren();
     }
 
-    bool press (const KeyPress& key) { return contexttest::pressKey (*window, key); }
+    bool press (const KeyPress& key) { return pressKey (*window, key); }
 
     /** A left click through the window peer, as the mouse makes it. */
     void click (juce::Component& target)
     {
-        auto* peer = window->getPeer();
-        const auto at = window->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        const auto time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, 0.0f, time + 10);
-        contexttest::pumpMessages();
+        clickAt (*window, window->getLocalPoint (&target, target.getLocalBounds().getCentre()));
     }
 };
 
@@ -331,7 +320,7 @@ TEST_F (KeyboardAccess, MarkIsDrawnAroundTheFocusedControlInBothFinishes)
 
             click (surface());
             control->grabKeyboardFocus();
-            contexttest::pumpMessages();
+            pumpMessages();
             const auto plain = snapshot();
             press (KeyPress (KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)); // the keyboard in use
             ASSERT_EQ (SurfaceTestAccess::markedControl (surface()), control);
@@ -360,6 +349,6 @@ TEST_F (KeyboardAccess, MarkIsDrawnAroundTheFocusedControlInBothFinishes)
             stripGraphics.drawImageAt (marked.getClippedImage (crop), 0, 250 * (int) t);
             stripGraphics.drawImageAt (plain.getClippedImage (crop), 600, 250 * (int) t);
         }
-        contexttest::writeSnapshot (strip, character > 0.5f ? "focus-mark-vintage.png" : "focus-mark-modern.png");
+        writeSnapshot (strip, character > 0.5f ? "focus-mark-vintage.png" : "focus-mark-modern.png");
     }
 }

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "context/ContextTestSupport.h"
+#include "support/HeadlessWindow.h"
 
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
@@ -20,7 +20,7 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
     return items;
 }
 
-void runMessageLoop() { contexttest::pumpMessages(); }
+void runMessageLoop() { carvello::test::pumpMessages(); }
 } // namespace
 
 struct Menus : EditorFixture {};
@@ -50,11 +50,7 @@ TEST_F (Menus, ResetToInitRestoresEveryDefaultAndShowsTheMessage)
     surface().deferMenuChoice (1, &cv::ui::Surface::performMainMenuItem);
     runMessageLoop();
 
-    for (auto* p : processor->getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << ranged->getParameterID();
-    }
+    expectEveryDefault (*processor);
     EXPECT_EQ (SurfaceTestAccess::slot (surface()).programName, "Init");
     EXPECT_EQ (SurfaceTestAccess::toastText (surface()), "Factory state restored");
     EXPECT_EQ (SurfaceTestAccess::toastTicks (surface()), 45);

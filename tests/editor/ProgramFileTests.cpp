@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "context/ContextTestSupport.h"
+#include "support/HeadlessWindow.h"
 
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
@@ -18,9 +18,9 @@ void commit (brindle::context::FileOverlay& panel, const juce::String& text)
 {
     auto& field = nameField (panel);
     field.setText ({}, juce::sendNotificationSync);
-    contexttest::typeKeys (field, text);
+    carvello::test::typeKeys (field, text);
     panel.perform();
-    contexttest::pumpMessages();
+    carvello::test::pumpMessages();
 }
 } // namespace
 
@@ -79,7 +79,7 @@ TEST_F (ProgramFiles, SaveNeverReplacesAnExistingPresetWithoutTheOverwriteStep)
         SCOPED_TRACE (typed);
         ASSERT_TRUE (existing.replaceWithText (original));
         Mouse::click (key ("save"));
-        contexttest::pumpMessages(); // the last save's refresh is still queued
+        carvello::test::pumpMessages(); // the last save's refresh is still queued
         auto& panel = surface().fileOverlay;
 
         commit (panel, typed);

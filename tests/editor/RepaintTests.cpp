@@ -1,7 +1,7 @@
 // The refresh tick runs thirty times a second while the editor is open: with nothing changing it
 // must ask for no painting at all, and a change repaints only the controls that show it.
 #include "EditorFixture.h"
-#include "context/ContextTestSupport.h"
+#include "support/HeadlessWindow.h"
 
 #include "PluginProcessor.h"
 
@@ -16,17 +16,14 @@ struct RefreshRepaints : EditorFixture
     void SetUp() override
     {
         openEditor();
-        window = contexttest::makeHeadlessWindow();
-        if (window == nullptr)
-            GTEST_SKIP() << "no display-less window with this framework version";
+        window = makeHeadlessWindow();
         window->addAndMakeVisible (*editor);
         fitWindow();
     }
 
     void TearDown() override
     {
-        if (window != nullptr)
-            window->removeChildComponent (editor.get());
+        window->removeChildComponent (editor.get());
     }
 
     void fitWindow() { window->setSize (editor->getWidth(), editor->getHeight()); }
@@ -34,10 +31,10 @@ struct RefreshRepaints : EditorFixture
     /** What n ticks ask to repaint, after everything earlier was painted. */
     std::vector<juce::Rectangle<int>> repaintsOver (int n)
     {
-        contexttest::takeRepaints (*window);
+        takeRepaints (*window);
         for (int i = 0; i < n; ++i)
             tick();
-        return contexttest::takeRepaints (*window);
+        return takeRepaints (*window);
     }
 
     juce::Rectangle<int> areaOf (juce::Component& c) { return window->getLocalArea (&c, c.getLocalBounds()); }

@@ -4,17 +4,6 @@ using namespace carvello::test;
 
 namespace
 {
-void save (const juce::Image& image, const juce::String& name)
-{
-    if (auto* dir = std::getenv ("CARVELLO_TEST_OUTPUT"))
-    {
-        const auto file = juce::File (dir).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
-}
-
 double brightnessSpread (const juce::Image& img)
 {
     double sum = 0, sumSq = 0;
@@ -48,7 +37,7 @@ TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
         openEditor();
         tick();
         const auto snap = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        save (snap, c.file);
+        writeSnapshot (snap, c.file);
 
         EXPECT_EQ (snap.getWidth(), c.width);
         EXPECT_GT (brightnessSpread (snap), 0.05) << c.file << " looks blank";
@@ -82,30 +71,21 @@ TEST_F (EditorSnapshots, FacesInUseShowTheirOwnSettings)
         readouts.push_back (cv::ui::SurfaceTestAccess::readout (surface(), i).getBounds());
     editor.reset();
 
-    struct Case { const char* file; float character, drive, warmth, wow, output, autoGain, bypass; };
-    const Case cases[] = { { "face-modern.png", 0.0f, 80.0f, 25.0f, 62.0f, 4.5f, 0.0f, 0.0f },
-                           { "face-vintage.png", 1.0f, 58.0f, 82.0f, 41.0f, -6.0f, 0.0f, 1.0f } };
+    // Drive, warmth, wow, output, character, auto gain, bypass.
+    struct Case { const char* file; PlainValues values; };
+    const Case cases[] = { { "face-modern.png", { 80.0f, 25.0f, 62.0f, 4.5f, 0.0f, 0.0f, 0.0f } },
+                           { "face-vintage.png", { 58.0f, 82.0f, 41.0f, -6.0f, 1.0f, 0.0f, 1.0f } } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file);
-        setPlain (ParamIDs::character, c.character);
-        setPlain (ParamIDs::drive, c.drive);
-        setPlain (ParamIDs::warmth, c.warmth);
-        setPlain (ParamIDs::wowFlutter, c.wow);
-        setPlain (ParamIDs::outputDb, c.output);
-        setPlain (ParamIDs::autoGain, c.autoGain);
-        setPlain (ParamIDs::bypass, c.bypass);
+        setEveryParameter (*processor, c.values);
         const auto face = snapshot();
-        save (face, c.file);
+        writeSnapshot (face, c.file);
 
         ASSERT_EQ (face.getBounds(), defaults.getBounds());
         for (const auto& area : readouts)
         {
-            int changed = 0;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    changed += face.getPixelAt (x, y) != defaults.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_GT (changed, 50) << "readout at " << area.toString() << " still shows its default";
+            EXPECT_GT (changedPixels (face, defaults, area), 50) << "readout at " << area.toString() << " still shows its default";
         }
         editor.reset();
     }

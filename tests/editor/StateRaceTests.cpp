@@ -3,7 +3,7 @@
 // (CARVELLO_SANITIZE=thread) to see races; CARVELLO_STRESS_SECONDS sets how long it lasts.
 
 #include "EditorFixture.h"
-#include "context/ContextTestSupport.h"
+#include "support/HeadlessWindow.h"
 #include "plugin/FrameHarness.h"
 
 #include <atomic>
@@ -107,7 +107,7 @@ TEST_F (StateRace, HostRestoresWhileAudioRunsAndTheEditorRefreshes)
     {
         tick();
         surface().refreshAll();
-        contexttest::pumpMessages();
+        carvello::test::pumpMessages();
         ++refreshes;
     }
     stop = true;

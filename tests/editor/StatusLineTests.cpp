@@ -47,38 +47,114 @@ TEST_F (StatusLine, HoverShowsTheControlsHintAndLeavingRestoresTheSummary)
     EXPECT_TRUE (SurfaceTestAccess::hoverHint (surface()).isEmpty());
 }
 
-TEST_F (StatusLine, DrawsCaptionAndExplanationInsideTheLine)
+/** Where a drawn hint put its ink (pixels brighter than 0.6), and how bright it is at most. */
+struct Ink
 {
-    openEditor();
-    const auto area = cv::ui::layout::hint.toNearestInt();
-    auto render = [&] (const juce::String& hint)
+    int left = 0, right = -1, top = 0, bottom = -1;
+    float brightest = 0.0f;
+
+    static Ink of (const juce::Image& image)
+    {
+        Ink ink;
+        ink.left = image.getWidth();
+        ink.top = image.getHeight();
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto b = image.getPixelAt (x, y).getBrightness();
+                ink.brightest = juce::jmax (ink.brightest, b);
+                if (b <= 0.6f)
+                    continue;
+                ink.left = juce::jmin (ink.left, x);
+                ink.right = juce::jmax (ink.right, x);
+                ink.top = juce::jmin (ink.top, y);
+                ink.bottom = juce::jmax (ink.bottom, y);
+            }
+        return ink;
+    }
+
+    bool any() const { return right >= left; }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+/** The status line drawn at several pixels to a unit, so that a glyph's height resolves to a
+    per cent or two. */
+struct StatusLineDrawing : StatusLine
+{
+    float scale = 3.0f;
+    const juce::Rectangle<int> area = cv::ui::layout::hint.toNearestInt();
+
+    juce::Image draw (const juce::String& hint)
     {
         SurfaceTestAccess::publish (surface(), hint);
-        return surface().createComponentSnapshot (area, true, 1.0f);
-    };
-    auto litColumns = [] (const juce::Image& img)
+        return surface().createComponentSnapshot (area, true, scale);
+    }
+
+    /** The rows of one column that carry ink. */
+    static std::pair<int, int> inkRows (const juce::Image& image, int x)
     {
-        int first = img.getWidth(), last = -1;
-        for (int x = 0; x < img.getWidth(); ++x)
-            for (int y = 0; y < img.getHeight(); ++y)
-                if (img.getPixelAt (x, y).getBrightness() > 0.6f)
-                {
-                    first = juce::jmin (first, x);
-                    last = juce::jmax (last, x);
-                }
-        return std::make_pair (first, last);
-    };
+        int top = image.getHeight(), bottom = -1;
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+        return { top, bottom };
+    }
+};
 
-    // A short hint is centred; a very long one is squeezed and cut but stays inside the line.
-    const auto shortHint = litColumns (render ("SAVE" + cv::ui::dash() + "short"));
-    ASSERT_GE (shortHint.second, 0);
-    EXPECT_NEAR ((shortHint.first + shortHint.second) / 2.0, area.getWidth() / 2.0, 12.0);
+// Capitals only, so that the ink's height is the capitals' height whatever the words.
+const juce::String longWords = juce::String::repeatedString ("VERY LONG WORDS ", 12);
+const juce::String enDash = juce::String::charToString ((juce::juce_wchar) 0x2013);
 
-    const auto longHint = litColumns (render ("CAPTION" + cv::ui::dash() + juce::String::repeatedString ("very long words ", 12)));
-    EXPECT_GE (longHint.first, 10);
-    EXPECT_LE (longHint.second, area.getWidth() - 10);
+TEST_F (StatusLineDrawing, ShortHintIsCentredAtTheDesignSize)
+{
+    openEditor();
+    const auto ink = Ink::of (draw ("SAVE" + cv::ui::dash() + "SHORT"));
+    ASSERT_TRUE (ink.any());
+    EXPECT_NEAR ((ink.left + ink.right) / 2.0, area.getWidth() * scale / 2.0, 12.0 * scale);
+}
 
-    // A hint whose dash comes first is drawn whole, as explanation only.
-    const auto dashFirst = litColumns (render (juce::String::charToString ((juce::juce_wchar) 0x2013) + " whole"));
-    EXPECT_GE (dashFirst.second, dashFirst.first);
+TEST_F (StatusLineDrawing, LongHintShrinksToTheFloorThenIsCutInsideTheLine)
+{
+    openEditor();
+    scale = 6.0f;
+    const auto design = Ink::of (draw ("CAPTION" + cv::ui::dash() + "SHORT"));
+    const auto squeezed = Ink::of (draw ("CAPTION" + cv::ui::dash() + longWords));
+    ASSERT_TRUE (design.any());
+    ASSERT_TRUE (squeezed.any());
+
+    // Shrunk to 82 % of the design size and no further...
+    EXPECT_NEAR ((double) squeezed.height() / design.height(), 0.82, 0.015)
+        << design.height() << " px at the design size, " << squeezed.height() << " px squeezed";
+    // ...so the rest is cut: the text fills the line to its 14-unit margins and stays inside them.
+    EXPECT_NEAR (squeezed.left, 14.0 * scale, 3.0 * scale);
+    EXPECT_NEAR (squeezed.right, (area.getWidth() - 14.0) * scale, 3.0 * scale);
+    EXPECT_GE (squeezed.left, 10.0 * scale);
+    EXPECT_LE (squeezed.right, (area.getWidth() - 10.0) * scale);
+}
+
+TEST_F (StatusLineDrawing, HintWithTheDashFirstIsDrawnWholeAsExplanation)
+{
+    openEditor();
+    const auto explanation = Ink::of (draw ("WHOLE"));
+    const auto captioned = Ink::of (draw ("WHOLE" + cv::ui::dash() + "WHOLE"));
+    const auto dashFirstImage = draw (enDash + " WHOLE");
+    const auto dashFirst = Ink::of (dashFirstImage);
+    ASSERT_TRUE (explanation.any());
+    ASSERT_TRUE (dashFirst.any());
+
+    // The dash stays: the ink starts with a bar across the middle of the capitals, and is wider
+    // than the word alone by the dash and a space.
+    const auto [barTop, barBottom] = inkRows (dashFirstImage, dashFirst.left + 2);
+    EXPECT_GT (barTop, dashFirst.top + dashFirst.height() / 4);
+    EXPECT_LT (barBottom, dashFirst.bottom - dashFirst.height() / 4);
+    EXPECT_GT (dashFirst.width(), explanation.width() + 8.0 * scale);
+    EXPECT_NEAR ((dashFirst.left + dashFirst.right) / 2.0, area.getWidth() * scale / 2.0, 2.0 * scale);
+
+    // Drawn as the explanation, dimmer than a caption.
+    EXPECT_NEAR (dashFirst.brightest, explanation.brightest, 0.01f);
+    EXPECT_LT (dashFirst.brightest, captioned.brightest - 0.05f);
 }

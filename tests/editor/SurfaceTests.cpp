@@ -130,15 +130,7 @@ TEST_F (SurfaceRefresh, BypassDimsTheControlsAndTheAutoGainLamp)
     tick();
     const auto running = snapshot();
 
-    auto differs = [&] (juce::Rectangle<float> area)
-    {
-        const auto r = area.toNearestInt();
-        for (int y = r.getY(); y < r.getBottom(); y += 2)
-            for (int x = r.getX(); x < r.getRight(); x += 2)
-                if (bypassed.getPixelAt (x, y) != running.getPixelAt (x, y))
-                    return true;
-        return false;
-    };
+    auto differs = [&] (juce::Rectangle<float> area) { return changedPixels (bypassed, running, area.toNearestInt()) > 0; };
     EXPECT_TRUE (differs (cv::ui::layout::partLedAutogain));
     EXPECT_FALSE (differs (cv::ui::layout::sizeLampParts[1]));
 }
@@ -157,14 +149,6 @@ TEST_F (SurfaceRefresh, HoldingASizeKeyShowsItsHeldLamp)
     Mouse::release (k, k.getLocalBounds().getCentre().toFloat());
     const auto released = lampPixels();
 
-    auto same = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
-    EXPECT_FALSE (same (resting, held));
-    EXPECT_TRUE (same (resting, released));
+    EXPECT_FALSE (samePixels (resting, held));
+    EXPECT_TRUE (samePixels (resting, released));
 }

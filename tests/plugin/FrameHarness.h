@@ -85,6 +85,29 @@ inline float delayed (const Signal& input, int ch, int i, int delay)
     return i >= delay ? input.getSample (ch, i - delay) : 0.0f;
 }
 
+/** The lag in [fromLag, toLag] at which channel ch of the output, over samples [start, end)
+    (end -1: to the last), correlates best with the input; the earliest such lag on a tie. */
+inline int bestLag (const Signal& input, const Signal& output, int ch, int fromLag, int toLag, int start = 0,
+                    int end = -1)
+{
+    if (end < 0)
+        end = output.getNumSamples();
+    int best = fromLag;
+    double bestSum = 0.0;
+    for (int lag = fromLag; lag <= toLag; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = juce::jmax (start, lag); i < end; ++i)
+            sum += (double) output.getSample (ch, i) * input.getSample (ch, i - lag);
+        if (lag == fromLag || sum > bestSum)
+        {
+            best = lag;
+            bestSum = sum;
+        }
+    }
+    return best;
+}
+
 /** Latency of the engine's own 8x oversampler, alone. */
 inline int referenceOversamplerLatency()
 {

@@ -16,24 +16,6 @@ struct RateCase
 
 const RateCase rateCases[] = { { 44100.0, 237 }, { 48000.0, 256 }, { 96000.0, 496 } };
 
-// Lag (0..maxLag) at which the output correlates best with the input, on channel ch.
-int bestLag (const Signal& input, const Signal& output, int ch, int maxLag)
-{
-    int best = -1;
-    double bestValue = 0.0;
-    for (int lag = 0; lag <= maxLag; ++lag)
-    {
-        double sum = 0.0;
-        for (int i = lag; i < input.getNumSamples(); ++i)
-            sum += (double) output.getSample (ch, i) * input.getSample (ch, i - lag);
-        if (best < 0 || sum > bestValue)
-        {
-            best = lag;
-            bestValue = sum;
-        }
-    }
-    return best;
-}
 } // namespace
 
 TEST (FrameLatency, IsWowCentrePlusRoundedOversamplerLatency)
@@ -74,7 +56,7 @@ TEST (FrameLatency, ProcessedPathLinesUpWithReportedLatency)
             const auto output = run (processor, input, 256);
             const int latency = processor.getLatencySamples();
             for (int ch = 0; ch < numChannels; ++ch)
-                EXPECT_EQ (bestLag (input, output, ch, latency + 64), latency);
+                EXPECT_EQ (bestLag (input, output, ch, 0, latency + 64), latency);
         }
 }
 
@@ -122,7 +104,7 @@ TEST (FrameLayouts, PreparedChannelsRunAndExtraHostChannelsAreCleared)
             {
                 if (! bypassed)
                 {
-                    EXPECT_EQ (bestLag (input, output, ch, latency + 64), latency) << "ch " << ch;
+                    EXPECT_EQ (bestLag (input, output, ch, 0, latency + 64), latency) << "ch " << ch;
                     continue;
                 }
                 for (int i = 0; i < input.getNumSamples(); ++i)

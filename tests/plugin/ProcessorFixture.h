@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,6 @@
 
 namespace carvello::test
 {
-/** The seven parameter identifiers in host order. */
-inline const std::array<const char*, 7> parameterIds { ParamIDs::drive, ParamIDs::warmth, ParamIDs::wowFlutter,
-                                                       ParamIDs::outputDb, ParamIDs::character, ParamIDs::autoGain,
-                                                       ParamIDs::bypass };
-
-/** Sets a parameter to a plain value (per cent, dB, choice index or 0/1), as a host would. */
-inline void setPlain (CarvelloAudioProcessor& p, const char* id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-/** A parameter's plain value as the engine reads it. */
-inline float plain (CarvelloAudioProcessor& p, const char* id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
-}
-
 /** Everything the state remembers: the seven values, the program name and the window scale. */
 struct StateSnapshot
 {
@@ -52,13 +35,7 @@ struct StateSnapshot
 /** A processor moved away from every default, with a program name and a window scale. */
 inline void setNonDefaultState (CarvelloAudioProcessor& p)
 {
-    setPlain (p, ParamIDs::drive, 72.5f);
-    setPlain (p, ParamIDs::warmth, 10.0f);
-    setPlain (p, ParamIDs::wowFlutter, 64.0f);
-    setPlain (p, ParamIDs::outputDb, -3.5f);
-    setPlain (p, ParamIDs::character, 1.0f);
-    setPlain (p, ParamIDs::autoGain, 1.0f);
-    setPlain (p, ParamIDs::bypass, 1.0f);
+    setEveryParameter (p, awayFromDefaults);
     p.apvts.state.setProperty (presetNameProp, "Warm", nullptr);
     p.apvts.state.setProperty (uiScaleProp, 1.25, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "FrameHarness.h"
+#include "WowFlutterLine.h"
 
 #include <gtest/gtest.h>
 
@@ -106,20 +107,33 @@ TEST (TapeSound, ModulationKeepsTheReportedLatencyAtEveryRate)
         const auto output = run (processor, input, blockSize);
         EXPECT_EQ (processor.getLatencySamples(), latency);
 
-        // The lag of best correlation wanders with the swing but stays around the latency.
-        double best = -1.0;
-        int bestLag = 0;
-        for (int lag = latency - 200; lag <= latency + 200; ++lag)
+        // The swing the line itself allows at full wow and flutter, in samples either way.
+        WowFlutterLine line;
+        line.prepare (sampleRate, 1);
+        line.updateTargets (1.0f, 1.0f);
+        const int swing = (int) std::ceil (line.wowDepthTarget);
+        ASSERT_GT (swing, 0);
+        ASSERT_LT (swing, latency);
+
+        // Lags are searched from no delay to twice the latency, well past the swing, so that a
+        // wrong latency shows. Over the second half the lag of best correlation stays inside the
+        // swing around the latency...
+        const int overall = bestLag (input, output, 0, 0, 2 * latency, length / 2);
+        EXPECT_LE (std::abs (overall - latency), swing) << "best lag " << overall;
+
+        // ...and short stretches follow the swing to both sides of it: the modulation is centred
+        // on the reported latency, not beside it.
+        const int window = (int) (0.05 * sampleRate);
+        int behind = 0, ahead = 0, furthest = 0;
+        for (int start = length / 8; start + window <= length; start += window)
         {
-            double sum = 0.0;
-            for (int i = length / 2; i < length; ++i)
-                sum += (double) output.getSample (0, i) * delayed (input, 0, i, lag);
-            if (sum > best)
-            {
-                best = sum;
-                bestLag = lag;
-            }
+            const int lag = bestLag (input, output, 0, 0, 2 * latency, start, start + window);
+            behind += lag > latency ? 1 : 0;
+            ahead += lag < latency ? 1 : 0;
+            furthest = juce::jmax (furthest, std::abs (lag - latency));
         }
-        EXPECT_NEAR (bestLag, latency, 0.005 * sampleRate);
+        EXPECT_GT (behind, 0);
+        EXPECT_GT (ahead, 0);
+        EXPECT_LE (furthest, swing + 2) << "a stretch lags beyond the swing";
     }
 }

@@ -49,7 +49,7 @@ TEST_F (PresetLoad, InitResetsEveryParameterNotifyingTheHostAndKeepsTheScale)
         forward ? manager().loadNextPreset() : manager().loadPreviousPreset();
         processor->removeListener (&spy);
 
-        expectAllDefaults();
+        carvello::test::expectEveryDefault (*processor);
         EXPECT_EQ (spy.changes.size(), processor->getParameters().size());
         EXPECT_EQ (presetName(), "Init");
         EXPECT_EQ ((double) state().getProperty (uiScaleProp), 1.25);

@@ -70,27 +70,7 @@ protected:
     juce::String snapshot() { return processor->apvts.copyState().toXmlString(); }
 
     /** Sets every parameter away from its default. */
-    void moveAllParameters()
-    {
-        setValue (ParamIDs::drive, 80.0f);
-        setValue (ParamIDs::warmth, 10.0f);
-        setValue (ParamIDs::wowFlutter, 70.0f);
-        setValue (ParamIDs::outputDb, -6.0f);
-        setValue (ParamIDs::character, 1.0f);
-        setValue (ParamIDs::autoGain, 1.0f);
-        setValue (ParamIDs::bypass, 1.0f);
-    }
-
-    void expectAllDefaults()
-    {
-        for (auto* parameter : processor->getParameters())
-        {
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            {
-                EXPECT_FLOAT_EQ (ranged->getValue(), ranged->getDefaultValue()) << ranged->paramID;
-            }
-        }
-    }
+    void moveAllParameters() { carvello::test::setEveryParameter (*processor, carvello::test::awayFromDefaults); }
 
     std::unique_ptr<CarvelloAudioProcessor> processor;
 };

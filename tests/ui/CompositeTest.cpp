@@ -7,7 +7,6 @@
 #include "WidgetTestSupport.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace layout = cv::ui::layout;
@@ -120,37 +119,17 @@ juce::RectangleList<int> drawnArea (const Scene& scene)
     return area;
 }
 
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
-}
-
 /** Pixels where two faces differ, split into inside and outside an area. */
 struct Difference { int inside = 0, outside = 0; };
 
 Difference difference (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& area)
 {
+    // The list keeps its rectangles apart, so each changed pixel inside is counted once.
     Difference d;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < da.height; ++y)
-        for (int x = 0; x < da.width; ++x)
-            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
-                ++(area.containsPoint ({ x, y }) ? d.inside : d.outside);
+    for (const auto& r : area)
+        d.inside += carvello::test::changedPixels (a, b, r);
+    d.outside = carvello::test::changedPixels (a, b, a.getBounds()) - d.inside;
     return d;
-}
-
-void writeForReview (const juce::Image& face, const juce::String& fileName)
-{
-    const auto* dir = std::getenv ("CARVELLO_TEST_OUTPUT");
-    if (dir == nullptr || *dir == 0)
-        return;
-
-    const auto file = juce::File (dir).getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (face, out));
 }
 
 const std::vector<Scene>& scenes()
@@ -201,7 +180,7 @@ TEST (Composite, FacesChangeTheirPlateOnlyWherePartsSit)
             SCOPED_TRACE (juce::String (scene.title) + (vintage ? " vintage" : " modern"));
             const auto& skin = Skin::get (vintage);
             const auto face = composeFace (vintage, scene);
-            writeForReview (face, juce::String ("face-") + (vintage ? "vintage-" : "modern-") + scene.title + ".png");
+            carvello::test::writeSnapshot (face, juce::String ("face-") + (vintage ? "vintage-" : "modern-") + scene.title + ".png");
 
             const auto d = difference (face, bareFace (skin), drawnArea (scene));
             EXPECT_EQ (d.outside, 0);
@@ -259,7 +238,7 @@ TEST (Composite, KnobRingsAreLitFromTheScaleStartToJustPastThePointer)
                 {
                     const juce::Point<float> p ((float) x + 0.5f, (float) y + 0.5f);
                     const auto on = lit.getPixelAt (x, y), off = unlit.getPixelAt (x, y);
-                    if (cap.contains (p) || channelDistance (on, off) < 40)
+                    if (cap.contains (p) || carvello::test::channelDistance (on, off) < 40)
                         continue;
 
                     // Clockwise from twelve o'clock, -180 to 180; a degree of slack at every edge.
@@ -274,13 +253,13 @@ TEST (Composite, KnobRingsAreLitFromTheScaleStartToJustPastThePointer)
                         continue;
 
                     ++band->checked;
-                    band->wrong += channelDistance (got, band == &dark ? off : on) > 2 ? 1 : 0;
+                    band->wrong += carvello::test::channelDistance (got, band == &dark ? off : on) > 2 ? 1 : 0;
 
                     if (band != &dark)
                     {
                         ++dimmedLit.checked;
                         const auto expected = off.interpolatedWith (on, dimmedOpacity);
-                        dimmedLit.wrong += channelDistance (dimmed.getPixelAt (x, y), expected) > 3 ? 1 : 0;
+                        dimmedLit.wrong += carvello::test::channelDistance (dimmed.getPixelAt (x, y), expected) > 3 ? 1 : 0;
                     }
                 }
         }

@@ -3,6 +3,7 @@
 
 #include <BinaryData.h>
 #include "CvWidgets.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+using carvello::test::samePixels;
 using cv::ui::Skin;
 
 namespace
@@ -45,14 +47,6 @@ juce::Image twoColourPicture()
     return picture;
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST (Skin, GetReturnsTwoStableFinishes)

@@ -125,7 +125,7 @@ TEST (KeyPaint, SnapshotsAndPictureChoice)
         k.key.dimmed = true;
         const auto dimmedDown = render (k.key, 2.0f);
         writeSnapshot (sheet ({ up, latched, down, dimmedDown }),
-                       vintage ? "widget_keys_autogain_vintage" : "widget_keys_autogain_modern");
+                       vintage ? "widget_keys_autogain_vintage.png" : "widget_keys_autogain_modern.png");
 
         const auto whole = up.getBounds();
         EXPECT_GT (differingPixels (up, latched, whole), 100);
@@ -143,7 +143,7 @@ TEST (KeyPaint, SaveKeyLooksTheSameLatchedOrNot)
     const auto latched = render (k.key, 2.0f);
     k.press();
     const auto down = render (k.key, 2.0f);
-    writeSnapshot (sheet ({ up, down }), "widget_keys_save");
+    writeSnapshot (sheet ({ up, down }), "widget_keys_save.png");
 
     EXPECT_EQ (differingPixels (up, latched, up.getBounds()), 0);
     EXPECT_GT (differingPixels (up, down, up.getBounds()), 100);
@@ -190,7 +190,7 @@ TEST (PresetSlot, ActsOnPressAndShowsTheName)
 
     slot.programName = "Warm Tape";
     const auto named = render (slot, 2.0f);
-    writeSnapshot (sheet ({ empty, named }), "widget_preset_slot");
+    writeSnapshot (sheet ({ empty, named }), "widget_preset_slot.png");
 
     // Only the plate when empty.
     EXPECT_EQ (differingPixels (empty, plateUnder (slot, 2.0f), empty.getBounds()), 0);

@@ -139,7 +139,7 @@ TEST (KnobPaint, SnapshotsForReview)
 
         for (const auto& s : shots)
             EXPECT_EQ (s.getPixelAt (5, 5).getAlpha(), 255) << "opaque";
-        writeSnapshot (sheet (shots), vintage ? "widget_knobs_vintage" : "widget_knobs_modern");
+        writeSnapshot (sheet (shots), vintage ? "widget_knobs_vintage.png" : "widget_knobs_modern.png");
     }
 }
 

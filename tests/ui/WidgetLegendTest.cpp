@@ -16,7 +16,7 @@ TEST (ValueText, ShowsTheTextLitOrDimAndOnlyThePlateWhenEmpty)
     const auto lit = render (readout, 2.0f);
     readout.dim = true;
     const auto dim = render (readout, 2.0f);
-    writeSnapshot (sheet ({ empty, lit, dim }), "widget_value_text");
+    writeSnapshot (sheet ({ empty, lit, dim }), "widget_value_text.png");
 
     const auto whole = empty.getBounds();
     EXPECT_GT (differingPixels (empty, lit, whole), 100);
@@ -49,7 +49,7 @@ TEST (Legend, PrintsTheCaptionAndTakesNoClicks)
     const auto normal = render (caption, 2.0f);
     caption.dimmed = true;
     const auto dimmed = render (caption, 2.0f);
-    writeSnapshot (sheet ({ normal, dimmed }), "widget_legend");
+    writeSnapshot (sheet ({ normal, dimmed }), "widget_legend.png");
 
     const auto whole = normal.getBounds();
     EXPECT_GT (differingPixels (plateUnder (caption, 2.0f), normal, whole), 100);

@@ -1,16 +1,41 @@
-#include "ContextTestSupport.h"
+#include "HeadlessWindow.h"
 
-namespace contexttest
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
+// The framework's own "deliver the next message" step; tests have no modal loop to call.
+// JUCE 8 moved it into its detail namespace.
+ #if JUCE_MAJOR_VERSION >= 8
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+namespace carvello::test
+{
+using juce::detail::dispatchNextMessageOnSystemQueue;
+}
+ #else
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+namespace carvello::test
+{
+using juce::dispatchNextMessageOnSystemQueue;
+}
+ #endif
+#endif
+
+namespace carvello::test
 {
 namespace
 {
-#if JUCE_MAJOR_VERSION == 7
-// A window peer with no window behind it: always focused, never minimised, paints nowhere. It
-// lets the framework's own focus and key dispatch run without a display.
+// A window peer with no window behind it: always focused and showing, never minimised, paints
+// nowhere. It lets the framework's own focus and key dispatch run without a display.
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
-    HeadlessPeer (juce::Component& c, int flags) : ComponentPeer (c, flags), bounds (c.getBounds()) {}
+    HeadlessPeer (juce::Component& c, int peerStyle) : ComponentPeer (c, peerStyle), bounds (c.getBounds()) {}
 
     void* getNativeHandle() const override                              { return nullptr; }
     void setVisible (bool) override                                     {}
@@ -23,6 +48,9 @@ public:
     using ComponentPeer::globalToLocal;
     void setMinimised (bool) override                                   {}
     bool isMinimised() const override                                   { return false; }
+   #if JUCE_MAJOR_VERSION >= 8
+    bool isShowing() const override                                     { return true; }
+   #endif
     void setFullScreen (bool) override                                  {}
     bool isFullScreen() const override                                  { return false; }
     void setIcon (const juce::Image&) override                          {}
@@ -49,33 +77,33 @@ private:
 class HeadlessWindow : public juce::Component
 {
 public:
-    juce::ComponentPeer* createNewPeer (int flags, void*) override { return new HeadlessPeer (*this, flags); }
+    juce::ComponentPeer* createNewPeer (int peerStyle, void*) override { return new HeadlessPeer (*this, peerStyle); }
 };
-#endif
 } // namespace
+
+void pumpMessages()
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
+    for (int i = 0; i < 10000 && dispatchNextMessageOnSystemQueue (true); ++i) {}
+   #else
+    FAIL() << "no way to deliver posted messages on this platform";
+   #endif
+}
 
 std::unique_ptr<juce::Component> makeHeadlessWindow()
 {
-   #if JUCE_MAJOR_VERSION == 7
     auto window = std::make_unique<HeadlessWindow>();
     window->setBounds (0, 0, 1200, 800);
     window->setVisible (true);
     window->addToDesktop (0);
     return window;
-   #else
-    return nullptr; // the peer interface differs between framework versions
-   #endif
 }
 
 std::vector<juce::Rectangle<int>> takeRepaints (juce::Component& window)
 {
     std::vector<juce::Rectangle<int>> taken;
-   #if JUCE_MAJOR_VERSION == 7
     if (auto* peer = dynamic_cast<HeadlessPeer*> (window.getPeer()))
         std::swap (taken, peer->repaints);
-   #else
-    juce::ignoreUnused (window);
-   #endif
     return taken;
 }
 
@@ -107,4 +135,11 @@ void clickAt (juce::Component& window, juce::Point<int> position)
     send ({}, time + 2);
     pumpMessages();
 }
-} // namespace contexttest
+
+void typeKeys (juce::TextEditor& editor, const juce::String& text)
+{
+    for (auto c : text)
+        editor.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+    pumpMessages();
+}
+} // namespace carvello::test
