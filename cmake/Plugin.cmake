@@ -1,10 +1,13 @@
 set(CARVELLO_LV2_URI "https://plugins.brindle.audio/carvello")
+set(CARVELLO_COMPANY_NAME "Brindle Audio")
+set(CARVELLO_COMPANY_WEBSITE "https://brindle.audio")
+set(CARVELLO_COMPANY_EMAIL "mailto:support@brindle.audio")
 
 juce_add_plugin(Carvello
     PRODUCT_NAME "Carvello"
-    COMPANY_NAME "Brindle Audio"
-    COMPANY_WEBSITE "https://brindle.audio"
-    COMPANY_EMAIL "mailto:support@brindle.audio"
+    COMPANY_NAME "${CARVELLO_COMPANY_NAME}"
+    COMPANY_WEBSITE "${CARVELLO_COMPANY_WEBSITE}"
+    COMPANY_EMAIL "${CARVELLO_COMPANY_EMAIL}"
     BUNDLE_ID "audio.brindle.carvello"
     VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Brnd

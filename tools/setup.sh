@@ -9,7 +9,7 @@ packages=(
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lilv-utils jalv jackd2 xvfb xauth xdotool imagemagick valgrind
+    lv2-dev lilv-utils jalv jackd2 xvfb xauth xdotool imagemagick valgrind
     file help2man
 )
 for option in "$@"; do

@@ -40,9 +40,9 @@ constexpr int bypassIndex = 6;
 using Parameters = std::array<juce::AudioProcessorParameter*, numParameters>;
 
 /** The plug-in's seven parameters in host order, as this host sees them (null where missing).
-    A VST3 host lists them in order. LV2 has no parameter order: JUCE's LV2 host lists them
-    sorted by URI, after the lv2:enabled port that it offers as its own bypass switch, so there
-    they are matched by their URI. */
+    A VST3 host lists them in order. An LV2 host has its own order (JUCE's lists the lv2:enabled
+    port, its own bypass switch, among them), so there they are matched by their port symbol, which
+    JUCE's LV2 host puts after "sym:" in the parameter's ID. */
 Parameters carvelloParametersOf (juce::AudioPluginInstance& instance)
 {
     Parameters result {};
@@ -54,10 +54,9 @@ Parameters carvelloParametersOf (juce::AudioPluginInstance& instance)
             result[i] = all.size() == numParameters ? all[(int) i] : nullptr;
             continue;
         }
-        const auto uri = carvelloLv2Uri + ":" + carvelloParameters[i].id;
         for (auto* parameter : all)
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-                if (hosted->getParameterID().endsWith (uri))
+                if (hosted->getParameterID().endsWith (juce::String (":") + carvelloParameters[i].id))
                     result[i] = parameter;
     }
     return result;
@@ -272,8 +271,10 @@ TEST_P (HostedCarvelloSound, MatchesTheRenderer)
 
     auto instance = create();
     ASSERT_NE (instance, nullptr);
-    setValues (*instance, settings.values);
+    // Values after preparing: JUCE's LV2 host makes a new instance when it prepares, carrying over
+    // the control port values it last ran with, not the ones set since.
     instance->prepareToPlay (48000.0, 512);
+    setValues (*instance, settings.values);
     const auto hosted = process (*instance, input, rendered->samples.getNumSamples());
 
     EXPECT_GT (hosted.getMagnitude (0, hosted.getNumSamples()), 0.1f);

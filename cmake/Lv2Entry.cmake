@@ -1,0 +1,46 @@
+# The plug-in's own LV2 entry (plugin/lv2): every parameter a control port, so any LV2 host
+# shows and automates the true values, and bundle data written from the processor itself.
+find_path(CARVELLO_LV2_HEADERS lv2/core/lv2.h)
+if(NOT CARVELLO_LV2_HEADERS)
+    message(FATAL_ERROR "The LV2 headers are missing (Debian package lv2-dev)")
+endif()
+# JUCE's module paths carry a copy of the LV2 headers; this folder puts the system's first.
+set(CARVELLO_LV2_HEADER_ROOT ${CMAKE_BINARY_DIR}/lv2-headers)
+file(MAKE_DIRECTORY ${CARVELLO_LV2_HEADER_ROOT})
+file(CREATE_LINK ${CARVELLO_LV2_HEADERS}/lv2 ${CARVELLO_LV2_HEADER_ROOT}/lv2 SYMBOLIC)
+
+set(CARVELLO_LV2_ENTRY_BUNDLE ${CMAKE_BINARY_DIR}/lv2/Carvello.lv2)
+
+# Writes the bundle data from the processor's buses and parameters.
+add_executable(carvello-lv2-bundle
+    ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2BundleTool.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2Turtle.cpp)
+carvello_link_shared_code(carvello-lv2-bundle)
+
+add_library(CarvelloLv2 MODULE
+    ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2Plugin.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2Ui.cpp
+    ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2EventLoop.cpp)
+carvello_link_shared_code(CarvelloLv2)
+target_include_directories(CarvelloLv2 BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
+target_compile_definitions(CarvelloLv2 PRIVATE
+    CARVELLO_LV2_URI="${CARVELLO_LV2_URI}")
+# The message thread needs the window system's headers, which clash with the rest of the framework.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2EventLoop.cpp PROPERTIES
+    COMPILE_DEFINITIONS "BRINDLE_COMPAT_PLUGIN_MESSAGE_THREAD=1;JUCE_GUI_BASICS_INCLUDE_XHEADERS=1")
+set_target_properties(CarvelloLv2 PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME Carvello
+    LIBRARY_OUTPUT_DIRECTORY ${CARVELLO_LV2_ENTRY_BUNDLE}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+# Only the two descriptor functions leave the library; the framework inside stays private to it.
+target_link_options(CarvelloLv2 PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+add_custom_command(TARGET CarvelloLv2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lv2-bundle-home
+    COMMAND ${CMAKE_COMMAND} -E env HOME=${CMAKE_BINARY_DIR}/lv2-bundle-home
+            $<TARGET_FILE:carvello-lv2-bundle> ${CARVELLO_LV2_ENTRY_BUNDLE} ${CARVELLO_LV2_URI}
+            $<TARGET_FILE_NAME:CarvelloLv2> ${PROJECT_VERSION}
+            ${CARVELLO_COMPANY_NAME} ${CARVELLO_COMPANY_WEBSITE} ${CARVELLO_COMPANY_EMAIL}
+    VERBATIM)
+add_dependencies(CarvelloLv2 carvello-lv2-bundle)
