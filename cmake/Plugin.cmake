@@ -12,11 +12,10 @@ juce_add_plugin(Carvello
     VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Brnd
     PLUGIN_CODE Crvl
-    FORMATS VST3 LV2 Standalone ${CARVELLO_APPLE_FORMATS}
+    FORMATS VST3 Standalone ${CARVELLO_APPLE_FORMATS}
     AU_EXPORT_PREFIX CarvelloAU
     AU_MAIN_TYPE kAudioUnitType_Effect
     VST3_CATEGORIES Fx
-    LV2URI "${CARVELLO_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -30,14 +29,8 @@ file(GLOB CARVELLO_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
 
-# The built bundles, for installing and for the hosting tests.
+# The built VST3 bundle, for installing and for the hosting tests (the LV2 one: Lv2Entry.cmake).
 set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-set(CARVELLO_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
-# After JUCE's own step that writes the LV2 bundle data: units, the plug-in class, no empty preset.
-add_custom_command(TARGET Carvello_LV2 POST_BUILD
-    COMMAND ${CMAKE_COMMAND} "-DBUNDLE=$<TARGET_FILE_DIR:Carvello_LV2>" "-DURI=${CARVELLO_LV2_URI}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/Lv2BundleData.cmake
-    VERBATIM)
 
 target_include_directories(Carvello PUBLIC
     ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)
@@ -48,10 +41,7 @@ target_compile_definitions(Carvello PUBLIC
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
-    # Debian's JUCE defines JucePlugin_LV2URI as the plug-in name before the generated LV2
-    # defines are read; defining it here keeps the URI stable.
-    JucePlugin_LV2URI="${CARVELLO_LV2_URI}")
+    JUCE_REPORT_APP_USAGE=0)
 
 target_link_libraries(Carvello
     PRIVATE

@@ -57,6 +57,11 @@ if(NOT CARVELLO_SANITIZE)
     carvello_link_shared_code(carvello_realtime_tests)
     target_link_libraries(carvello_realtime_tests PRIVATE carvello_test_support)
     target_include_directories(carvello_realtime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/plugin)
+    # The LV2 entry's audio thread, loaded as a host loads it.
+    target_include_directories(carvello_realtime_tests BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
+    target_compile_definitions(carvello_realtime_tests PRIVATE CARVELLO_LV2_ENTRY_LIBRARY="$<TARGET_FILE:Carvello_LV2>")
+    target_link_libraries(carvello_realtime_tests PRIVATE ${CMAKE_DL_LIBS})
+    add_dependencies(carvello_realtime_tests Carvello_LV2)
     gtest_discover_tests(carvello_realtime_tests DISCOVERY_MODE PRE_TEST)
 endif()
 

@@ -1,5 +1,4 @@
 #include "PluginProcessor.h"
-#include "HostValueEcho.h"
 #include "PluginEditor.h"
 #include "FactoryPrograms.h"
 
@@ -78,13 +77,7 @@ double CarvelloAudioProcessor::getTailLengthSeconds() const { return 0.5; }
 bool CarvelloAudioProcessor::acceptsMidi() const { return false; }
 bool CarvelloAudioProcessor::producesMidi() const { return false; }
 bool CarvelloAudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const
-{
-    // JUCE's LV2 wrapper overwrites the bypass parameter from the host's lv2:enabled port before
-    // every block, which would undo the BYPASS key, automation and restored state. There the
-    // host's switch arrives through processBlockBypassed instead.
-    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
-}
+juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const { return bypassParameter; }
 juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
 bool CarvelloAudioProcessor::hasEditor() const { return true; }
 
@@ -104,7 +97,14 @@ bool CarvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 void CarvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = apvts.copyState().createXml())
+    auto state = apvts.copyState();
+    // A host may set values straight into the parameters from its audio thread, where nothing
+    // may lock; those reach the tree a little later, so the document takes the live values.
+    for (auto child : state)
+        if (const auto* value = apvts.getRawParameterValue (child.getProperty ("id").toString()))
+            if ((float) child.getProperty ("value") != value->load())
+                child.setProperty ("value", value->load(), nullptr);
+    if (auto xml = state.createXml())
         StateDocument::writeHostBlock (*xml, destination);
 }
 
@@ -117,8 +117,6 @@ void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // Values come in limited to their ranges; parameters the document omits stay as they are.
     StateDocument::prepareForInstall (tree, *this);
     apvts.replaceState (tree);
-    // Values equal to the ones before the restore raise no change of their own.
-    echoParameterValuesToHost (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,5 +1,4 @@
 #include "EngineOversampler.h"
-#include "HostValueEcho.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -86,9 +85,6 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     bypassMix.setCurrentAndTargetValue (isOn (bypassValue) ? 1.0f : 0.0f);
     autoGainDb = 0.0f;
     outputGainDb.store (0.0f, std::memory_order_relaxed);
-
-    // The LV2 wrapper prepares right after instantiation: the host learns the starting values here.
-    echoParameterValuesToHost (*this);
 }
 
 // Buffers stay allocated until the next preparation, so a restart costs nothing.

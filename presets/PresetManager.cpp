@@ -1,5 +1,4 @@
 #include "PresetManager.h"
-#include "HostValueEcho.h"
 #include "PlainFile.h"
 #include "PresetFile.h"
 #include "StateDocument.h"
@@ -94,7 +93,6 @@ void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& n
     if (! scale.isVoid())
         apvts.state.setProperty (uiScaleProp, scale, nullptr);
     apvts.state.setProperty (presetNameProp, name, nullptr);
-    echoParameterValuesToHost (apvts.processor);
 }
 
 void PresetManager::loadFactoryState()

@@ -216,9 +216,11 @@ juce::String uiTurtle (juce::AudioProcessor& processor, const BundleInfo& info)
 
 bool writeBundleData (juce::AudioProcessor& processor, const BundleInfo& info, const juce::File& folder)
 {
+    const auto write = [&folder] (const juce::String& name, const juce::String& text)
+    { return folder.getChildFile (name).replaceWithText (text, false, false, "\n"); };
     return folder.createDirectory()
-        && folder.getChildFile ("manifest.ttl").replaceWithText (manifestTurtle (info))
-        && folder.getChildFile (fileStem (info.binary) + ".ttl").replaceWithText (pluginTurtle (processor, info))
-        && folder.getChildFile ("ui.ttl").replaceWithText (uiTurtle (processor, info));
+        && write ("manifest.ttl", manifestTurtle (info))
+        && write (fileStem (info.binary) + ".ttl", pluginTurtle (processor, info))
+        && write ("ui.ttl", uiTurtle (processor, info));
 }
 } // namespace carvello::lv2

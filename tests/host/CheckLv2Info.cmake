@@ -1,6 +1,7 @@
 # Checks what lv2info (lilv) reads from the built LV2 bundle: the plug-in's URI, a stereo pair of
-# audio ports each way, the latency port and the plug-in class; and that the bundle data gives the
-# parameters their units and lists no preset without a name.
+# audio ports each way, the latency port, the plug-in class, its X11 UI and a control port per
+# parameter with its range and default; and that the bundle data gives the parameters their units
+# and lists no preset.
 #   cmake -DLV2INFO=... -DBUNDLE=.../Carvello.lv2 -DURI=... [-DLV2CORE=folder of lv2core.ttl] -P CheckLv2Info.cmake
 # lilv names the class only when it can read the LV2 core vocabulary (LV2CORE).
 
@@ -59,22 +60,46 @@ if(LV2CORE)
     expect_match("\n[ \t]*Class:[ \t]+Simulator Plugin\n" "class Simulator Plugin")
 endif()
 
-# Parameters are properties, which lv2info does not list: read the bundle data itself.
-file(READ "${BUNDLE}/dsp.ttl" dsp)
-file(READ "${BUNDLE}/manifest.ttl" manifest)
-if(NOT dsp MATCHES "<${URI}>[ \t\n]+a lv2:SimulatorPlugin")
-    message(FATAL_ERROR "dsp.ttl gives the plug-in no class lv2:SimulatorPlugin")
-endif()
-foreach(pair drive:pc warmth:pc wowFlutter:pc outputDb:db)
-    string(REPLACE ":" ";" pair "${pair}")
-    list(GET pair 0 id)
-    list(GET pair 1 unit)
-    if(NOT dsp MATCHES "plug:${id}[ \t\n]+units:unit[ \t\n]+units:${unit}[ \t\n]*\\.")
-        message(FATAL_ERROR "dsp.ttl gives ${id} no unit units:${unit}")
-    endif()
-endforeach()
-if(manifest MATCHES "pset:Preset")
-    message(FATAL_ERROR "manifest.ttl lists a preset:\n${manifest}")
+expect_match("Class:[ \t]+http://lv2plug.in/ns/extensions/ui#X11UI" "X11 UI")
+expect_match("Presets:[ \t]*\n" "empty preset list")
+if(info MATCHES "Presets:[ \t]*\n[ \t]+[^ \t\nP]")
+    message(FATAL_ERROR "lv2info lists a preset:\n${info}")
 endif()
 
-message(STATUS "lv2info: ${URI}, 2 audio in, 2 audio out, latency on port ${latency_port}, class, units, no preset")
+# One control input per parameter, by symbol, with its range and default; lv2info does not show
+# units, so those are read from the bundle data itself.
+file(READ "${BUNDLE}/Carvello.ttl" ttl)
+foreach(row drive:0:100:35:pc warmth:0:100:50:pc wowFlutter:0:100:20:pc outputDb:-12:12:0:db
+            character:0:1:0:- autoGain:0:1:0:- bypass:0:1:0:-)
+    string(REPLACE ":" ";" row "${row}")
+    list(GET row 0 symbol)
+    list(GET row 1 minimum)
+    list(GET row 2 maximum)
+    list(GET row 3 default)
+    list(GET row 4 unit)
+    set(found "")
+    foreach(port IN LISTS ports)
+        if(port MATCHES "Symbol:[ \t]+${symbol}\n")
+            set(found "${port}")
+        endif()
+    endforeach()
+    if(found STREQUAL "" OR NOT found MATCHES "lv2core#ControlPort" OR NOT found MATCHES "lv2core#InputPort")
+        message(FATAL_ERROR "no control input ${symbol}:\n${info}")
+    endif()
+    foreach(field Minimum:${minimum} Maximum:${maximum} Default:${default})
+        string(REPLACE ":" ";" field "${field}")
+        list(GET field 0 name)
+        list(GET field 1 value)
+        if(NOT found MATCHES "${name}:[ \t]+${value}\\.0+\n")
+            message(FATAL_ERROR "${symbol}: ${name} is not ${value}:\n${found}")
+        endif()
+    endforeach()
+    string(REGEX MATCH "lv2:symbol \"${symbol}\"[^]]*" described "${ttl}")
+    if(NOT unit STREQUAL "-" AND NOT described MATCHES "units:unit units:${unit} ")
+        message(FATAL_ERROR "Carvello.ttl gives ${symbol} no unit units:${unit}:\n${described}")
+    elseif(unit STREQUAL "-" AND described MATCHES "units:unit")
+        message(FATAL_ERROR "Carvello.ttl gives ${symbol} a unit:\n${described}")
+    endif()
+endforeach()
+
+message(STATUS "lv2info: ${URI}, 2 audio in, 2 audio out, latency on port ${latency_port}, class, UI, 7 controls with units, no preset")

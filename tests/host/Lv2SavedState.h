@@ -6,9 +6,8 @@
 
 namespace hosttest
 {
-/** A saved state as the plug-in's LV2 wrapper stores it (the host state block in JUCE's base 64
-    text), naming only the given parameters by identifier. */
-inline juce::String lv2StateNaming (const std::map<juce::String, double>& values)
+/** The host state block of a document naming only the given parameters by identifier. */
+inline juce::MemoryBlock stateBlockNaming (const std::map<juce::String, double>& values)
 {
     juce::XmlElement document ("PARAMETERS");
     for (const auto& [id, value] : values)
@@ -19,6 +18,13 @@ inline juce::String lv2StateNaming (const std::map<juce::String, double>& values
     }
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (document, block);
-    return block.toBase64Encoding();
+    return block;
+}
+
+/** A saved state as earlier builds stored it through JUCE's LV2 wrapper (the host state block in
+    JUCE's own base 64 text, under "<URI>:StateString"), naming only the given parameters. */
+inline juce::String lv2StateNaming (const std::map<juce::String, double>& values)
+{
+    return stateBlockNaming (values).toBase64Encoding();
 }
 } // namespace hosttest

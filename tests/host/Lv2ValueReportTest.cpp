@@ -1,29 +1,28 @@
-// What the LV2 build tells its host about parameter values, seen from a bare LV2 host: the
-// plug-in's own library driven through the LV2 C interface, its output events read as they come.
-// LV2 hosts learn a value only from the plug-in's patch:Set messages, so every parameter must be
-// reported after instantiation and after a state restore, including values the restore left as
-// they were.
+// What an LV2 host sees of the plug-in's values, from a bare LV2 host: the plug-in's own library
+// driven through the LV2 C interface, its ports found by symbol in the bundle data as a host finds
+// them. Every parameter is a control port: the host shows the port's value, so the bundle data
+// must give the true defaults, port values must reach the processor, and a restored state must
+// not be overwritten by ports the host left alone.
 
 #include "HostTestSetup.h"
 #include "Lv2SavedState.h"
 #include "PluginLoader.h"
+#include "tools/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include "lv2/atom/util.h"
-#include "lv2/buf-size/buf-size.h"
+#include "lv2/atom/atom.h"
 #include "lv2/core/lv2.h"
-#include "lv2/options/options.h"
-#include "lv2/parameters/parameters.h"
-#include "lv2/patch/patch.h"
 #include "lv2/state/state.h"
 #include "lv2/urid/urid.h"
 
 #include <dlfcn.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,6 @@ namespace
 using namespace hosttest;
 
 constexpr int blockSize = 256;
-constexpr size_t eventCapacity = 64 * 1024;
 
 class UridMap
 {
@@ -46,31 +44,66 @@ public:
         return (LV2_URID) uris.size();
     }
 
-    std::string unmap (LV2_URID urid) const { return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string(); }
-
     LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
 
 private:
     std::vector<std::string> uris;
 };
 
-/** One instance of the plug-in in a host that implements just what the plug-in requires. */
+/** A control port as the bundle data describes it. */
+struct PortData
+{
+    uint32_t index = 0;
+    float defaultValue = 0, minimum = 0, maximum = 0;
+    juce::String text;   // the port's whole description, for its unit and properties
+};
+
+/** The ports of the plug-in's data file, by symbol. */
+std::map<std::string, PortData> portsOf (const juce::File& bundle)
+{
+    const auto ttl = bundle.getChildFile ("Carvello.ttl").loadFileAsString().toStdString();
+    std::map<std::string, PortData> ports;
+    // Each port is a bracketed description of its own lines; scale points nest inside on one line.
+    const std::regex block (R"re(\t\[\n([\s\S]*?lv2:index[\s\S]*?)\n\t\])re");
+    const std::regex symbol (R"re(lv2:symbol\s+"(\w+)")re");
+    const std::regex number (R"re((lv2:\w+)\s+(-?[0-9.]+))re");
+    for (auto it = std::sregex_iterator (ttl.begin(), ttl.end(), block); it != std::sregex_iterator(); ++it)
+    {
+        const auto text = (*it)[1].str();
+        std::smatch name;
+        if (! std::regex_search (text, name, symbol))
+            continue;
+        PortData port;
+        port.text = text;
+        for (auto n = std::sregex_iterator (text.begin(), text.end(), number); n != std::sregex_iterator(); ++n)
+        {
+            const auto key = (*n)[1].str();
+            const auto value = std::stof ((*n)[2].str());
+            if (key == "lv2:index") port.index = (uint32_t) value;
+            else if (key == "lv2:default") port.defaultValue = value;
+            else if (key == "lv2:minimum") port.minimum = value;
+            else if (key == "lv2:maximum") port.maximum = value;
+        }
+        ports[name[1].str()] = port;
+    }
+    return ports;
+}
+
+using Values = std::map<juce::String, double>;
+
+/** One instance in a host that sets its ports to their defaults, as LV2 hosts do, and reads the
+    processor's values from the state the plug-in saves. */
 class BareLv2Host
 {
 public:
-    explicit BareLv2Host (const juce::File& bundle)
+    explicit BareLv2Host (const juce::File& bundle) : ports (portsOf (bundle))
     {
-        const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
-        if (library.isEmpty())
-            return;
-        module = dlopen (library[0].getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        module = dlopen (bundle.getChildFile ("Carvello.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr)
             return;
         const auto entry = reinterpret_cast<LV2_Descriptor_Function> (dlsym (module, "lv2_descriptor"));
-        for (uint32_t i = 0; entry != nullptr && (descriptor = entry (i)) != nullptr; ++i)
-            if (carvelloLv2Uri == descriptor->URI)
-                break;
-        if (descriptor == nullptr)
+        descriptor = entry != nullptr ? entry (0) : nullptr;
+        if (descriptor == nullptr || carvelloLv2Uri != descriptor->URI)
             return;
 
         const auto path = bundle.getFullPathName() + "/";
@@ -78,25 +111,23 @@ public:
         if (instance == nullptr)
             return;
 
-        // Ports as the wrapper numbers them: audio in, audio out, events in and out, latency,
-        // free-wheeling, enabled.
-        for (uint32_t port = 0; port < 4; ++port)
-            descriptor->connect_port (instance, port, audio[port].data());
-        descriptor->connect_port (instance, 4, eventsIn.data());
-        descriptor->connect_port (instance, 5, eventsOut.data());
-        descriptor->connect_port (instance, 6, &latency);
-        descriptor->connect_port (instance, 7, &freeWheeling);
-        descriptor->connect_port (instance, 8, &enabled);
-        if (descriptor->activate != nullptr)
-            descriptor->activate (instance);
+        // Audio ports get a buffer each, control ports a value starting at their default; the
+        // optional event input stays unconnected.
+        for (auto& [symbol, port] : ports)
+        {
+            if (port.text.contains ("lv2:AudioPort"))
+                descriptor->connect_port (instance, port.index, audio[symbol].data());
+            else if (port.text.contains ("lv2:ControlPort"))
+                descriptor->connect_port (instance, port.index, &(values[symbol] = port.defaultValue));
+        }
+        descriptor->activate (instance);
     }
 
     ~BareLv2Host()
     {
         if (instance != nullptr)
         {
-            if (descriptor->deactivate != nullptr)
-                descriptor->deactivate (instance);
+            descriptor->deactivate (instance);
             descriptor->cleanup (instance);
         }
         if (module != nullptr)
@@ -105,91 +136,124 @@ public:
 
     bool ready() const { return instance != nullptr; }
 
-    /** Runs one block and returns the parameter values the plug-in reported in it, by URI. */
-    std::map<std::string, float> run()
+    void setPort (const std::string& symbol, float value) { values.at (symbol) = value; }
+    float port (const std::string& symbol) const { return values.at (symbol); }
+
+    void run() { descriptor->run (instance, blockSize); }
+
+    /** The parameter values in the state the plug-in saves now, and the document's root attributes. */
+    Values savedValues (juce::NamedValueSet* rootAttributes = nullptr)
     {
-        auto* in = reinterpret_cast<LV2_Atom_Sequence*> (eventsIn.data());
-        in->atom = { (uint32_t) sizeof (LV2_Atom_Sequence_Body), urids.map (LV2_ATOM__Sequence) };
-        in->body = { 0, 0 };
-        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (eventsOut.data());
-        out->atom = { (uint32_t) (eventCapacity - sizeof (LV2_Atom)), urids.map (LV2_ATOM__Chunk) };
-
-        descriptor->run (instance, blockSize);
-
-        std::map<std::string, float> reported;
-        if (out->atom.type != urids.map (LV2_ATOM__Sequence))
-            return reported;
-        LV2_ATOM_SEQUENCE_FOREACH (out, event)
-        {
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (event->body.type != urids.map (LV2_ATOM__Object) || object->body.otype != urids.map (LV2_PATCH__Set))
-                continue;
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, urids.map (LV2_PATCH__property), &property, urids.map (LV2_PATCH__value), &value, 0);
-            if (property != nullptr && value != nullptr && property->type == urids.map (LV2_ATOM__URID)
-                && value->type == urids.map (LV2_ATOM__Float))
-                reported[urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body)] =
-                    reinterpret_cast<const LV2_Atom_Float*> (value)->body;
-        }
-        return reported;
+        stored.clear();
+        const auto* state = stateInterface();
+        if (state == nullptr || state->save (instance, &BareLv2Host::store, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data()) != LV2_STATE_SUCCESS)
+            return {};
+        const auto it = stored.find ((carvelloLv2Uri + "#state").toStdString());
+        if (it == stored.end() || it->second.type != urids.map (LV2_ATOM__Chunk))
+            return {};
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (it->second.bytes.data(), (int) it->second.bytes.size());
+        if (xml == nullptr)
+            return {};
+        Values result;
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            result[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+        if (rootAttributes != nullptr)
+            for (int i = 0; i < xml->getNumAttributes(); ++i)
+                rootAttributes->set (xml->getAttributeName (i), xml->getAttributeValue (i));
+        return result;
     }
 
-    /** Hands the plug-in a saved state through its state interface, as a host restoring a project does. */
-    bool restore (const juce::String& stateText)
+    /** Everything the last save stored, for handing to another instance. */
+    struct Entry
     {
-        const auto* state = static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
-        if (state == nullptr)
-            return false;
-        savedState = stateText.toStdString();
-        return state->restore (instance, &BareLv2Host::retrieve, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
-                               features.data())
-               == LV2_STATE_SUCCESS;
+        uint32_t type = 0;
+        std::vector<char> bytes;
+    };
+    std::map<std::string, Entry> stored;
+
+    /** Hands the plug-in a saved state under a key, as a host restoring a project does. */
+    LV2_State_Status restore (const std::map<std::string, Entry>& entries)
+    {
+        toRestore = entries;
+        const auto* state = stateInterface();
+        return state == nullptr ? LV2_STATE_ERR_UNKNOWN
+                                : state->restore (instance, &BareLv2Host::retrieve, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
     }
+
+    LV2_URID map (const char* uri) { return urids.map (uri); }
+
+    const std::map<std::string, PortData> ports;
 
 private:
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
+    }
+
+    // Keys travel as URIs here so that a state can move between hosts with different maps.
+    std::string unmap (uint32_t key)
+    {
+        for (const auto* uri : { "#state", ":StateString" })
+            if (urids.map ((carvelloLv2Uri + uri).toRawUTF8()) == key)
+                return (carvelloLv2Uri + uri).toStdString();
+        return {};
+    }
+
+    static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+    {
+        auto& host = *static_cast<BareLv2Host*> (handle);
+        const auto* bytes = static_cast<const char*> (value);
+        host.stored[host.unmap (key)] = { type, std::vector<char> (bytes, bytes + size) };
+        return LV2_STATE_SUCCESS;
+    }
+
     static const void* retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
     {
         auto& host = *static_cast<BareLv2Host*> (handle);
-        if (host.urids.unmap (key) != (carvelloLv2Uri + ":StateString").toStdString())
+        const auto it = host.toRestore.find (host.unmap (key));
+        if (it == host.toRestore.end())
             return nullptr;
-        *size = host.savedState.size() + 1;
-        *type = host.urids.map (LV2_ATOM__String);
+        *size = it->second.bytes.size();
+        *type = it->second.type;
         *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-        return host.savedState.c_str();
+        return it->second.bytes.data();
     }
 
     UridMap urids;
-    int32_t maxBlock = blockSize;
-    float rate = 48000.0f;
-    std::array<LV2_Options_Option, 3> options { {
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), urids.map (LV2_ATOM__Float), &rate },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-    } };
     LV2_Feature mapFeature { LV2_URID__map, &urids.feature };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, options.data() };
-    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    std::array<const LV2_Feature*, 4> features { &mapFeature, &optionsFeature, &boundedFeature, nullptr };
+    std::array<const LV2_Feature*, 2> features { &mapFeature, nullptr };
 
     void* module = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle instance = nullptr;
-    std::array<std::array<float, blockSize>, 4> audio {};
-    std::vector<uint64_t> eventsIn = std::vector<uint64_t> (eventCapacity / 8);
-    std::vector<uint64_t> eventsOut = std::vector<uint64_t> (eventCapacity / 8);
-    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
-    std::string savedState;
+    std::map<std::string, std::array<float, blockSize>> audio;
+    std::map<std::string, float> values;
+    std::map<std::string, Entry> toRestore;
 };
 
-using Reported = std::map<std::string, float>;
+const Values defaults { { "drive", 35.0 },   { "warmth", 50.0 },  { "wowFlutter", 20.0 }, { "outputDb", 0.0 },
+                        { "character", 0.0 }, { "autoGain", 0.0 }, { "bypass", 0.0 } };
 
-Reported uris (const std::map<std::string, float>& values)
+Values with (Values values, const Values& changes)
 {
-    Reported result;
-    for (const auto& [id, value] : values)
-        result[(carvelloLv2Uri + ":" + id).toStdString()] = value;
-    return result;
+    for (const auto& [id, value] : changes)
+        values[id] = value;
+    return values;
+}
+
+/** Equal sets of identifiers with values within what a float holds of them. */
+::testing::AssertionResult sameValues (const Values& actual, const Values& expected)
+{
+    juce::String differences;
+    for (const auto& [id, value] : expected)
+        if (actual.count (id) == 0 || std::abs (actual.at (id) - value) > 1.0e-4 * std::max (1.0, std::abs (value)))
+            differences << id << ": " << (actual.count (id) != 0 ? juce::String (actual.at (id)) : juce::String ("missing")) << " (expected " << value << ") ";
+    for (const auto& [id, value] : actual)
+        if (expected.count (id) == 0)
+            differences << id << ": unexpected ";
+    if (differences.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences;
 }
 
 class BareLv2 : public ::testing::Test
@@ -203,30 +267,190 @@ protected:
         ASSERT_TRUE (host->ready()) << "could not instantiate " << pluginPath().getFullPathName();
     }
 
+    BareLv2Host::Entry oldWrapperState (const Values& values)
+    {
+        const auto text = lv2StateNaming (values);
+        return { host->map (LV2_ATOM__String), std::vector<char> (text.toRawUTF8(), text.toRawUTF8() + text.getNumBytesAsUTF8() + 1) };
+    }
+
     std::unique_ptr<BareLv2Host> host;
 };
 
-const std::map<std::string, float> defaults { { "drive", 35.0f },    { "warmth", 50.0f },  { "wowFlutter", 20.0f },
-                                              { "outputDb", 0.0f },  { "character", 0.0f }, { "autoGain", 0.0f },
-                                              { "bypass", 0.0f } };
-
-TEST_F (BareLv2, ReportsEveryValueInTheFirstBlockAndThenOnlyChanges)
+struct PortCase
 {
-    EXPECT_EQ (host->run(), uris (defaults));
-    EXPECT_TRUE (host->run().empty()) << "nothing changed";
+    const char* symbol;
+    float defaultValue, minimum, maximum;
+    const char* unit;         // units:... or nothing
+    const char* properties;   // the port properties, as a regular expression over the description
+};
+
+const PortCase portCases[] = {
+    { "drive", 35, 0, 100, "units:pc", "^((?!portProperty).)*$" },
+    { "warmth", 50, 0, 100, "units:pc", "^((?!portProperty).)*$" },
+    { "wowFlutter", 20, 0, 100, "units:pc", "^((?!portProperty).)*$" },
+    { "outputDb", 0, -12, 12, "units:db", "^((?!portProperty).)*$" },
+    { "character", 0, 0, 1, "", "lv2:integer , lv2:enumeration[^]*\"Modern\"[^]*\"Vintage\"" },
+    { "autoGain", 0, 0, 1, "", "lv2:toggled" },
+    { "bypass", 0, 0, 1, "", "lv2:toggled" },
+};
+
+TEST_F (BareLv2, EveryParameterIsAControlPortWithItsRangeDefaultAndUnit)
+{
+    for (const auto& c : portCases)
+    {
+        SCOPED_TRACE (c.symbol);
+        ASSERT_EQ (host->ports.count (c.symbol), 1u);
+        const auto& port = host->ports.at (c.symbol);
+        EXPECT_TRUE (port.text.contains ("lv2:InputPort , lv2:ControlPort"));
+        EXPECT_EQ (port.defaultValue, c.defaultValue);
+        EXPECT_EQ (port.minimum, c.minimum);
+        EXPECT_EQ (port.maximum, c.maximum);
+        if (*c.unit != 0)
+            EXPECT_TRUE (port.text.contains (juce::String ("units:unit ") + c.unit)) << port.text;
+        else
+            EXPECT_FALSE (port.text.contains ("units:unit")) << port.text;
+        EXPECT_TRUE (std::regex_search (port.text.replace ("\n", " ").toStdString(), std::regex (c.properties))) << port.text;
+        EXPECT_FALSE (port.text.contains ("lv2:designation")) << "a plain port, not the host's own switch";
+    }
 }
 
-TEST_F (BareLv2, ReportsEveryValueAfterARestore)
+TEST_F (BareLv2, DefaultPortsLeaveTheProcessorAtItsDefaults)
 {
     host->run();
+    host->run();
+    EXPECT_TRUE (sameValues (host->savedValues(), defaults));
+}
 
-    // The saved state names three parameters; the others keep their values, and the host must
-    // hear those again too.
-    ASSERT_TRUE (host->restore (lv2StateNaming ({ { "drive", 80.0 }, { "outputDb", -3.5 }, { "character", 1.0 } })));
-    auto expected = defaults;
-    expected["drive"] = 80.0f;
-    expected["outputDb"] = -3.5f;
-    expected["character"] = 1.0f;
-    EXPECT_EQ (host->run(), uris (expected));
+struct HostValueCase
+{
+    const char* name;
+    Values ports;
+    Values expected;
+};
+
+const HostValueCase hostValueCases[] = {
+    { "every parameter moved",
+      { { "drive", 80 }, { "warmth", 25 }, { "wowFlutter", 60 }, { "outputDb", -3.5 }, { "character", 1 }, { "autoGain", 1 }, { "bypass", 1 } },
+      { { "drive", 80 }, { "warmth", 25 }, { "wowFlutter", 60 }, { "outputDb", -3.5 }, { "character", 1 }, { "autoGain", 1 }, { "bypass", 1 } } },
+    { "values beyond the range are limited to it",
+      { { "drive", 250 }, { "outputDb", -40 }, { "character", 7 } },
+      { { "drive", 100 }, { "outputDb", -12 }, { "character", 1 } } },
+    { "a value that is not a number is ignored", { { "drive", std::nan ("") } }, {} },
+    { "a switch reads on above one half", { { "autoGain", 0.7 }, { "bypass", 0.3 } }, { { "autoGain", 1 }, { "bypass", 0 } } },
+};
+
+TEST_F (BareLv2, PortValuesReachTheProcessorInTheNextBlock)
+{
+    for (const auto& c : hostValueCases)
+    {
+        SCOPED_TRACE (c.name);
+        host = std::make_unique<BareLv2Host> (pluginPath());
+        ASSERT_TRUE (host->ready());
+        host->run();
+        for (const auto& [symbol, value] : c.ports)
+            host->setPort (symbol.toStdString(), (float) value);
+        host->run();
+        EXPECT_TRUE (sameValues (host->savedValues(), with (defaults, c.expected)));
+    }
+}
+
+TEST_F (BareLv2, ReportsTheProcessorsLatencyOnItsPort)
+{
+    const int expected = rendertest::printedLatency (renderPath(), 48000.0);
+    ASSERT_GT (expected, 0);
+    host->run();
+    EXPECT_EQ (host->port ("latency"), (float) expected);
+}
+
+TEST_F (BareLv2, StateComesBackWithEverythingItCarries)
+{
+    // A state with a program name and a window scale, which no port carries.
+    const Values moved { { "drive", 80 }, { "warmth", 25 }, { "outputDb", -3.5 }, { "character", 1 }, { "bypass", 1 } };
+    juce::XmlElement document ("PARAMETERS");
+    document.setAttribute ("presetName", "Tape Echo");
+    document.setAttribute ("uiScale", 1.25);
+    for (const auto& [id, value] : with (defaults, moved))
+    {
+        auto* param = document.createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (document, block);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_EQ (host->restore ({ { (carvelloLv2Uri + "#state").toStdString(), { host->map (LV2_ATOM__Chunk), { bytes, bytes + block.getSize() } } } }),
+               LV2_STATE_SUCCESS);
+    host->run();
+
+    // Saved by one instance, restored into another: the same document comes back.
+    juce::NamedValueSet attributes;
+    EXPECT_TRUE (sameValues (host->savedValues (&attributes), with (defaults, moved)));
+    EXPECT_EQ (attributes["presetName"].toString(), "Tape Echo");
+    EXPECT_EQ (attributes["uiScale"].toString(), "1.25");
+
+    BareLv2Host second (pluginPath());
+    ASSERT_TRUE (second.ready());
+    ASSERT_EQ (second.restore (host->stored), LV2_STATE_SUCCESS);
+    second.run();
+    juce::NamedValueSet secondAttributes;
+    EXPECT_TRUE (sameValues (second.savedValues (&secondAttributes), with (defaults, moved)));
+    EXPECT_EQ (secondAttributes, attributes);
+}
+
+TEST_F (BareLv2, RestoredValuesStayUntilTheHostMovesAPort)
+{
+    // The host left its ports at their defaults (as after loading a state without port values):
+    // the restored values stay; a port the host moves afterwards takes over.
+    ASSERT_EQ (host->restore ({ { (carvelloLv2Uri + ":StateString").toStdString(), oldWrapperState ({ { "drive", 80.0 }, { "character", 1.0 } }) } }),
+               LV2_STATE_SUCCESS);
+    host->run();
+    EXPECT_TRUE (sameValues (host->savedValues(), with (defaults, { { "drive", 80 }, { "character", 1 } })));
+
+    host->setPort ("drive", 60);
+    host->run();
+    EXPECT_TRUE (sameValues (host->savedValues(), with (defaults, { { "drive", 60 }, { "character", 1 } })));
+}
+
+TEST_F (BareLv2, StatesOfEarlierBuildsAreAccepted)
+{
+    // Earlier builds stored the host state block as base 64 text under "<URI>:StateString"; the
+    // parameters it does not name keep their values.
+    host->setPort ("warmth", 70);
+    host->run();
+    ASSERT_EQ (host->restore ({ { (carvelloLv2Uri + ":StateString").toStdString(), oldWrapperState ({ { "drive", 80.0 }, { "outputDb", -3.5 }, { "character", 1.0 } }) } }),
+               LV2_STATE_SUCCESS);
+    host->run();
+    EXPECT_TRUE (sameValues (host->savedValues(), with (defaults, { { "drive", 80 }, { "warmth", 70 }, { "outputDb", -3.5 }, { "character", 1 } })));
+}
+
+TEST_F (BareLv2, StatesItCannotReadChangeNothing)
+{
+    host->setPort ("drive", 44);
+    host->run();
+    const auto before = host->savedValues();
+    const auto chunk = host->map (LV2_ATOM__Chunk);
+    const auto text = host->map (LV2_ATOM__String);
+    const std::string ownKey = (carvelloLv2Uri + "#state").toStdString();
+    const std::string oldKey = (carvelloLv2Uri + ":StateString").toStdString();
+
+    struct Case
+    {
+        const char* name;
+        std::map<std::string, BareLv2Host::Entry> entries;
+        LV2_State_Status expected;
+    };
+    const std::vector<Case> cases {
+        { "nothing stored", {}, LV2_STATE_ERR_NO_PROPERTY },
+        { "own key with text", { { ownKey, { text, { 'a', 0 } } } }, LV2_STATE_ERR_BAD_TYPE },
+        { "old key with bytes", { { oldKey, { chunk, { 'a', 0 } } } }, LV2_STATE_ERR_BAD_TYPE },
+        { "own key, not a state block", { { ownKey, { chunk, { 'V', 'C', '2', '!', 0 } } } }, LV2_STATE_SUCCESS },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (host->restore (c.entries), c.expected);
+        host->run();
+        EXPECT_TRUE (sameValues (host->savedValues(), before));
+    }
 }
 } // namespace

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built LV2 plug-in in jalv under a private dummy JACK server: jalv must instantiate it,
-# list its seven controls, restore a saved state (jalv -l) and quit cleanly after each run.
+# show its seven controls at their true values after instantiation and after restoring a saved
+# state (jalv -l), load a state saved by earlier builds, and quit cleanly after each run.
 #   jalv_session.sh LV2_BUNDLE URI HOST_TESTS_EXECUTABLE
-# The host test executable writes the state folder, wrapped as the plug-in's LV2 wrapper stores it.
-# jalv 1.6's console prints a port value for every control, so it shows 0 for the plug-in's
-# parameters, which are properties: the values themselves are checked by the bare LV2 host test.
+# The host test executable writes the state folders.
 set -u
 bundle=$1 uri=$2 hosttests=$3
 
@@ -33,8 +32,9 @@ jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>
 jackd_pid=$!
 timeout 20 jack_wait -w -t 15 > /dev/null 2>&1 || { cat "$work/jackd.log" >&2; fail "the dummy JACK server did not start"; }
 
-# controls_after NAME EXPECTED [jalv options]: asks jalv for its controls until their symbols are
-# EXPECTED (sorted, one a line) or 15 s pass; the last answer is kept in NAME.txt.
+# controls_after NAME EXPECTED [jalv options]: asks jalv for its controls until they are EXPECTED
+# ("symbol = value" sorted, one a line; only the symbols when EXPECTED has no "=") or 15 s pass;
+# the last answer is kept in NAME.txt.
 controls_after() {
     local name=$1 expected=$2 answer=""; shift 2
     rm -f "$work/in"; mkfifo "$work/in"
@@ -46,7 +46,8 @@ controls_after() {
         kill -0 "$jalv_pid" 2>/dev/null || break
         echo controls >&3
         sleep 0.1
-        answer=$(sed 's/^> //' "$work/$name.log" | grep -E '^carvello_[A-Za-z]+ = ' | tail -n 7 | sed 's/ = .*//' | sort)
+        answer=$(sed 's/^> //' "$work/$name.log" | grep -E '^(drive|warmth|wowFlutter|outputDb|character|autoGain|bypass) = ' | tail -n 7 | sort)
+        case $expected in *=*) ;; *) answer=$(echo "$answer" | sed 's/ = .*//') ;; esac
         [ "$answer" = "$expected" ] && break
     done
     echo "$answer" > "$work/$name.txt"
@@ -61,8 +62,18 @@ controls_after() {
     echo "$name: jalv ran the plug-in and quit cleanly"
 }
 
-symbols=$(printf 'carvello_%s\n' drive warmth wowFlutter outputDb character autoGain bypass | sort)
-controls_after instantiated "$symbols"
+values() {  # symbol=value pairs on top of the defaults, as jalv prints them, sorted
+    local -A v=([drive]=35 [warmth]=50 [wowFlutter]=20 [outputDb]=0 [character]=0 [autoGain]=0 [bypass]=0)
+    local pair
+    for pair in "$@"; do v[${pair%%=*}]=${pair#*=}; done
+    for symbol in "${!v[@]}"; do printf '%s = %.6f\n' "$symbol" "${v[$symbol]}"; done | sort
+}
+controls_after instantiated "$(values)"
 
 "$hosttests" --write-lv2-state "$work/state" --uri "$uri" || fail "could not write the state folder"
-controls_after restored "$symbols" -l "$work/state"
+controls_after restored "$(values drive=80 outputDb=-3.5 character=1)" -l "$work/state"
+
+# A state saved with earlier builds carries no port values, so jalv keeps its own; the plug-in
+# takes the values from the state (the bare LV2 host test checks them).
+"$hosttests" --write-lv2-state "$work/old-state" --uri "$uri" --old || fail "could not write the old state folder"
+controls_after restored-old "$(values | sed 's/ = .*//')" -l "$work/old-state"

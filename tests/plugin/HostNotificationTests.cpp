@@ -7,9 +7,9 @@
 
 using namespace carvello::test;
 
-// An LV2 host learns a value only from a change notification to the wrapper, so after preparing,
-// a state restore and a program load the processor tells the wrapper every value; wrappers whose
-// hosts ask for values hear only real changes.
+// Wrappers pass every parameter change notification on to their host, which may record it as an
+// edit: preparing, restoring the state the plug-in already has and loading a program with the
+// values it already has must raise none.
 
 namespace
 {
@@ -22,13 +22,13 @@ struct WrapperEar final : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 };
 
-struct EchoCase
+struct QuietCase
 {
     const char* name;
     std::function<void (CarvelloAudioProcessor&)> act;
 };
 
-const EchoCase echoCases[] = {
+const QuietCase quietCases[] = {
     { "preparation", [] (CarvelloAudioProcessor& p) { frame_test::prepare (p, 48000.0, 256); } },
     { "restoring the state it already has",
       [] (CarvelloAudioProcessor& p)
@@ -51,29 +51,12 @@ std::unique_ptr<CarvelloAudioProcessor> madeBy (juce::AudioProcessor::WrapperTyp
     return processor;
 }
 
-TEST (HostValueEcho, Lv2WrapperHearsEveryValue)
+TEST (HostNotification, WrappersHearOnlyChanges)
 {
-    for (const auto& c : echoCases)
-    {
-        SCOPED_TRACE (c.name);
-        auto processor = madeBy (juce::AudioProcessor::wrapperType_LV2);
-        ASSERT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_LV2);
-        WrapperEar ear;
-        processor->addListener (&ear);
-        c.act (*processor);
-        processor->removeListener (&ear);
-
-        const auto& parameters = processor->getParameters();
-        ASSERT_EQ (ear.heard.size(), (size_t) parameters.size());
-        for (auto* parameter : parameters)
-            EXPECT_EQ (ear.heard[parameter->getParameterIndex()], parameter->getValue()) << parameter->getName (64);
-    }
-}
-
-TEST (HostValueEcho, OtherWrappersHearOnlyChanges)
-{
-    for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
-        for (const auto& c : echoCases)
+    // The plug-in's own LV2 entry makes the processor without naming a wrapper.
+    for (auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone,
+                          juce::AudioProcessor::wrapperType_Undefined })
+        for (const auto& c : quietCases)
         {
             SCOPED_TRACE (c.name);
             auto processor = madeBy (wrapper);
