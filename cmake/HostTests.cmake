@@ -19,6 +19,9 @@ target_link_libraries(carvello_host_tests PRIVATE
 if(TARGET PkgConfig::CARVELLO_CODECS)
     target_link_libraries(carvello_host_tests PRIVATE PkgConfig::CARVELLO_CODECS)
 endif()
+# The LV2 UI test makes the host's parent window itself.
+find_package(X11 REQUIRED)
+target_link_libraries(carvello_host_tests PRIVATE X11::X11)
 # The tests load what the build made; building them builds the plug-ins and the renderer first.
 add_dependencies(carvello_host_tests Carvello_VST3 Carvello_LV2 carvello-render)
 
@@ -58,4 +61,13 @@ if(CARVELLO_JALV AND CARVELLO_JACKD AND CARVELLO_JACK_WAIT)
     set_tests_properties(host.lv2.jalv PROPERTIES TIMEOUT 120)
 else()
     message(WARNING "jalv or jackd not found (Debian packages jalv, jackd2): the jalv test is left out")
+endif()
+
+# The LV2 editor in a bare UI host, under a virtual display.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+    add_test(NAME host.lv2.ui
+        COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:carvello_host_tests>
+                --plugin "${CARVELLO_LV2_BUNDLE}" --render "$<TARGET_FILE:carvello-render>" --gtest_filter=Lv2Ui.*)
+    set_tests_properties(host.lv2.ui PROPERTIES TIMEOUT 120)
 endif()

@@ -54,7 +54,7 @@ void CarvelloAudioProcessor::reset()
 
 void CarvelloAudioProcessor::followTransport (int numSamples)
 {
-    // Blocks without a position (the LV2 wrapper has one only when the host sent it) leave the
+    // Blocks without a position (an LV2 host need not send one every block) leave the
     // transport state standing but end any pre-roll.
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* head = getPlayHead())
