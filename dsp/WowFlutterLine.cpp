@@ -106,7 +106,7 @@ double WowFlutterLine::readDelay (double swing) const
     // The targets already keep the swing in range; this bounds the read position even if the
     // smoothed state was ever corrupted, so no tap and no kernel row is read outside its table.
     const double shortest = centreTap + 2.0;
-    const double longest = wowBufferSize - (centreTap + 2.0);
+    const double longest = wowBufferSize - (centreTap + 1.0 + groupSize);
     const double delay = wowBaseDelay + swing;
     return std::isfinite (delay) ? std::clamp (delay, shortest, longest) : static_cast<double> (wowBaseDelay);
 }
@@ -150,49 +150,84 @@ double WowFlutterLine::nextModulation()
 void WowFlutterLine::process (float* const* channels, int numChannels, int numSamples)
 {
     numChannels = std::min (numChannels, static_cast<int> (wowBuffers.size()));
-    std::array<float, numTaps> kernel;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += groupSize)
     {
-        const double m = nextModulation();
-        const double delay = readDelay (m * smoothedWowDepth);
+        const int n = std::min (groupSize, numSamples - start);
 
-        double r = wowWritePos - delay;
-        if (r < 0.0)
-            r += wowBufferSize;
-        const int i0 = static_cast<int> (r);
-        const double frac = r - i0;
+        // Every sample of the group gets its kernel first; the modulation runs sample by sample.
+        alignas (16) float kernels[groupSize][numTaps];
+        std::array<int, groupSize> firsts {};
+        std::array<int, groupSize> writes {};
+        for (int s = 0; s < n; ++s)
+        {
+            const double m = nextModulation();
+            const double delay = readDelay (m * smoothedWowDepth);
 
-        // One kernel per sample, shared by every channel.
-        const int p = std::min (static_cast<int> (frac * numPhases), numPhases - 1);
-        const auto q = static_cast<float> (frac * numPhases - p);
-        const auto& lo = sincTable[static_cast<size_t> (p)];
-        const auto& hi = sincTable[static_cast<size_t> (p + 1)];
-        for (int t = 0; t < numTaps; ++t)
-            kernel[static_cast<size_t> (t)] = lo[static_cast<size_t> (t)] + (hi[static_cast<size_t> (t)] - lo[static_cast<size_t> (t)]) * q;
+            double r = wowWritePos - delay;
+            if (r < 0.0)
+                r += wowBufferSize;
+            const int i0 = static_cast<int> (r);
+            const double frac = r - i0;
 
-        const int first = i0 - centreTap;
-        const bool contiguous = first >= 0 && first + numTaps <= wowBufferSize;
+            const int p = std::min (static_cast<int> (frac * numPhases), numPhases - 1);
+            const auto q = static_cast<float> (frac * numPhases - p);
+            const auto& lo = sincTable[static_cast<size_t> (p)];
+            const auto& hi = sincTable[static_cast<size_t> (p + 1)];
+            for (size_t t = 0; t < numTaps; ++t)
+                kernels[s][t] = lo[t] + (hi[t] - lo[t]) * q;
+
+            firsts[static_cast<size_t> (s)] = i0 - centreTap;
+            writes[static_cast<size_t> (s)] = wowWritePos;
+            wowWritePos = (wowWritePos + 1) & wowBufferMask;
+        }
+
+        // Usually the group's reads start one sample apart without wrapping: then sample s's taps
+        // are the ring from firsts[0] + s on.
+        bool sideBySide = n == groupSize && firsts[0] >= 0 && firsts[0] + groupSize - 1 + numTaps <= wowBufferSize;
+        for (int s = 1; s < n; ++s)
+            sideBySide = sideBySide && firsts[static_cast<size_t> (s)] == firsts[0] + s;
+
+        // The whole group is written before it is read: no tap reaches a sample written later
+        // in the group (readDelay keeps the read at least 17 and at most size - 16 - group back).
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* ring = wowBuffers[static_cast<size_t> (ch)].data();
-            ring[wowWritePos] = channels[ch][i];
-            double sum = 0.0;
-            if (contiguous)
-            {
-                // Most reads do not wrap: no index masking needed.
-                const float* taps = ring + first;
-                for (int t = 0; t < numTaps; ++t)
-                    sum += taps[t] * kernel[static_cast<size_t> (t)];
-            }
-            else
-            {
-                for (int t = 0; t < numTaps; ++t)
-                    sum += ring[(first + t) & wowBufferMask] * kernel[static_cast<size_t> (t)];
-            }
-            channels[ch][i] = static_cast<float> (sum);
-        }
+            float* io = channels[ch] + start;
+            for (int s = 0; s < n; ++s)
+                ring[writes[static_cast<size_t> (s)]] = io[s];
 
-        wowWritePos = (wowWritePos + 1) & wowBufferMask;
+            // Each sample's sum runs tap by tap in the same order as a lone sample's would; only
+            // the eight sums run side by side, so none waits on another's additions.
+            if (sideBySide)
+            {
+                static_assert (groupSize == 8);
+                const float* r = ring + firsts[0];
+                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0, s7 = 0.0;
+                for (size_t t = 0; t < numTaps; ++t)
+                {
+                    s0 += r[t] * kernels[0][t];
+                    s1 += r[t + 1] * kernels[1][t];
+                    s2 += r[t + 2] * kernels[2][t];
+                    s3 += r[t + 3] * kernels[3][t];
+                    s4 += r[t + 4] * kernels[4][t];
+                    s5 += r[t + 5] * kernels[5][t];
+                    s6 += r[t + 6] * kernels[6][t];
+                    s7 += r[t + 7] * kernels[7][t];
+                }
+                const double sums[] = { s0, s1, s2, s3, s4, s5, s6, s7 };
+                for (size_t s = 0; s < groupSize; ++s)
+                    io[s] = static_cast<float> (sums[s]);
+                continue;
+            }
+
+            for (int s = 0; s < n; ++s)
+            {
+                double sum = 0.0;
+                for (int t = 0; t < numTaps; ++t)
+                    sum += ring[(firsts[static_cast<size_t> (s)] + t) & wowBufferMask] * kernels[s][t];
+                io[s] = static_cast<float> (sum);
+            }
+        }
     }
 }

@@ -17,6 +17,8 @@ public:
     static constexpr int numTaps = 32;
     /** Fractional phases of the interpolation table (the table has one row more). */
     static constexpr int numPhases = 1024;
+    /** Samples read side by side; their sums are independent, so they overlap in time. */
+    static constexpr int groupSize = 8;
     /** Seed of the random sequence; every reset restarts it. */
     static constexpr std::uint64_t noiseSeed = 20260721;
 

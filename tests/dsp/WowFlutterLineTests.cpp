@@ -280,3 +280,33 @@ TEST (WowFlutterLine, OutputStaysBitIdenticalToTheRecordedRuns)
         EXPECT_EQ (hash, row.expected) << std::hex << "0x" << hash;
     }
 }
+
+TEST (WowFlutterLine, BlockSplitsGiveTheSameSamples)
+{
+    // The line reads several samples side by side where it can and one by one where a block ends
+    // mid-group or a read wraps: every split of the same stream must give the same bits.
+    const std::vector<int> splits[] = { { 1 }, { 3 }, { 7, 9 }, { 8 }, { 13, 1, 250 }, { 4096 } };
+    const auto left = noiseChannel (20000, 11), right = noiseChannel (20000, 12);
+
+    for (const auto& [amount, character] : { std::pair { 1.0f, 1.0f }, std::pair { 0.2f, 0.0f } })
+    {
+        auto reference = preparedLine (48000.0, 2);
+        const auto expected = runLine (reference, { left, right }, amount, character);
+
+        for (const auto& split : splits)
+        {
+            auto line = preparedLine (48000.0, 2);
+            line.updateTargets (amount, character);
+            auto channels = std::vector<std::vector<float>> { left, right };
+            size_t next = 0;
+            for (int start = 0; start < static_cast<int> (left.size()); )
+            {
+                const int n = std::min (split[next++ % split.size()], static_cast<int> (left.size()) - start);
+                float* block[] = { channels[0].data() + start, channels[1].data() + start };
+                line.process (block, 2, n);
+                start += n;
+            }
+            EXPECT_EQ (channels, expected) << "amount " << amount << ", first block " << split.front();
+        }
+    }
+}

@@ -130,6 +130,8 @@ TEST (HostileState, ProcessingInstructionsOnlyInTheProlog)
     {
         EXPECT_EQ (StateDocument::isSafeToParse (juce::String::fromUTF8 (c.text)), c.safe) << c.text;
         if (! c.safe)
+        {
             EXPECT_EQ (StateDocument::parseUntrusted (juce::String::fromUTF8 (c.text)), nullptr) << c.text;
+        }
     }
 }
