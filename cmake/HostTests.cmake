@@ -58,7 +58,9 @@ if(CARVELLO_JALV AND CARVELLO_JACKD AND CARVELLO_JACK_WAIT)
     add_test(NAME host.lv2.jalv
         COMMAND ${CMAKE_SOURCE_DIR}/tests/host/jalv_session.sh
                 "${CARVELLO_LV2_BUNDLE}" "${CARVELLO_LV2_URI}" "$<TARGET_FILE:carvello_host_tests>")
-    set_tests_properties(host.lv2.jalv PROPERTIES TIMEOUT 120)
+    # jalv is a host we do not build: it has no sanitizer runtime to lend a sanitized plug-in, so
+    # the sanitized run leaves this test out by its label.
+    set_tests_properties(host.lv2.jalv PROPERTIES TIMEOUT 120 LABELS uninstrumented-host)
 else()
     message(WARNING "jalv or jackd not found (Debian packages jalv, jackd2): the jalv test is left out")
 endif()

@@ -38,6 +38,7 @@ set_target_properties(Carvello_LV2 PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 # Only the two descriptor functions leave the library; the framework inside stays private to it.
 target_link_options(Carvello_LV2 PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+target_link_options(Carvello_LV2 PRIVATE ${CARVELLO_PLUGIN_MODULE_LINK_OPTIONS})
 add_custom_command(TARGET Carvello_LV2 POST_BUILD
     # Files that JUCE's LV2 wrapper left in the same folder in older build trees.
     COMMAND ${CMAKE_COMMAND} -E rm -f $<TARGET_FILE_DIR:Carvello_LV2>/dsp.ttl $<TARGET_FILE_DIR:Carvello_LV2>/libCarvello.so

@@ -31,6 +31,7 @@ target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
 
 # The built VST3 bundle, for installing and for the hosting tests (the LV2 one: Lv2Entry.cmake).
 set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+target_link_options(Carvello_VST3 PRIVATE ${CARVELLO_PLUGIN_MODULE_LINK_OPTIONS})
 
 target_include_directories(Carvello PUBLIC
     ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)

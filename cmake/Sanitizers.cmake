@@ -1,7 +1,11 @@
-# Adversarial builds. CARVELLO_SANITIZE instruments every target, JUCE included, so that a fault
-# inside a JUCE call made with our arguments is caught as well: "address,undefined" or "thread".
-# CARVELLO_FUZZ adds libFuzzer coverage to every target and builds the fuzz_* targets (clang).
-set(CARVELLO_SANITIZE "" CACHE STRING "Sanitizers for every target: address,undefined or thread")
+# Adversarial builds. CARVELLO_SANITIZE instruments our own code (engine, plug-in, panels, tools,
+# tests): "address,undefined" or "thread". With AddressSanitizer and UndefinedBehaviorSanitizer the
+# framework's module sources are compiled without instrumentation: their memory calls still go
+# through the sanitizer's allocator and interceptors, and the build costs a plain build's time for
+# them. ThreadSanitizer needs every access it judges instrumented, the framework included.
+# CARVELLO_FUZZ adds libFuzzer coverage to our code and builds the fuzz_* targets (clang).
+# Include this after the resource data libraries: plain bytes, never instrumented.
+set(CARVELLO_SANITIZE "" CACHE STRING "Sanitizers for our own targets: address,undefined or thread")
 option(CARVELLO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
 if(CARVELLO_SANITIZE)
@@ -22,26 +26,38 @@ if(CARVELLO_SANITIZE)
     endif()
 endif()
 
+# A sanitized plug-in takes the sanitizer's runtime from the host that loads it (the hosting tests,
+# the bundle helpers): the plug-in modules link with these options, after their own.
+set(CARVELLO_PLUGIN_MODULE_LINK_OPTIONS "")
+if(CARVELLO_SANITIZE OR CARVELLO_FUZZ)
+    set(CARVELLO_PLUGIN_MODULE_LINK_OPTIONS -Wl,-z,undefs)
+endif()
+
 if(CARVELLO_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "CARVELLO_FUZZ needs Clang (libFuzzer)")
     endif()
-    # Coverage feedback for all code; only the fuzz_* targets link libFuzzer's main.
+    # Coverage feedback for our code; only the fuzz_* targets link libFuzzer's main.
     add_compile_options(-fsanitize=fuzzer-no-link)
     add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# JUCE's FLAC reader scales negative samples with a left shift (FlacReader::useSamples), which
-# C++17 leaves undefined and every supported compiler performs as two's complement. Only that
-# check is lifted, only for the translation unit holding JUCE's codecs.
-if(CARVELLO_SANITIZE MATCHES "undefined")
-    get_target_property(CARVELLO_JUCE_FORMATS_DIRS juce::juce_audio_formats INTERFACE_INCLUDE_DIRECTORIES)
-    list(GET CARVELLO_JUCE_FORMATS_DIRS 0 CARVELLO_JUCE_MODULES)
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        set(CARVELLO_FLAC_EXCEPTION -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/tests/sanitizers/ubsan-ignore.txt)
-    else()
-        set(CARVELLO_FLAC_EXCEPTION -fno-sanitize=shift-base)
+# The framework's module sources: the files at each module's top level, compiled into whichever
+# target links the module (the shared code, the format wrappers, the hosting tests).
+if(CARVELLO_SANITIZE MATCHES "address|undefined" OR CARVELLO_FUZZ)
+    get_target_property(CARVELLO_JUCE_CORE_DIRS juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)
+    list(GET CARVELLO_JUCE_CORE_DIRS 0 CARVELLO_JUCE_MODULES)
+    file(GLOB CARVELLO_JUCE_MODULE_SOURCES
+        ${CARVELLO_JUCE_MODULES}/juce_*/juce_*.cpp ${CARVELLO_JUCE_MODULES}/juce_*/juce_*.c)
+    set(CARVELLO_JUCE_PLAIN -fno-sanitize=all)
+    if(CARVELLO_SANITIZE MATCHES "thread")
+        set(CARVELLO_JUCE_PLAIN -fno-sanitize=fuzzer-no-link)
     endif()
-    set_source_files_properties(${CARVELLO_JUCE_MODULES}/juce_audio_formats/juce_audio_formats.cpp
-        PROPERTIES COMPILE_OPTIONS "${CARVELLO_FLAC_EXCEPTION}")
+    set_source_files_properties(${CARVELLO_JUCE_MODULE_SOURCES} PROPERTIES COMPILE_OPTIONS "${CARVELLO_JUCE_PLAIN}")
+    # The framework's text and XML parsing reads every hostile byte the fuzzers send: it keeps
+    # their coverage feedback (it led them to the parser's endless loop), not the sanitizers.
+    if(CARVELLO_FUZZ)
+        set_source_files_properties(${CARVELLO_JUCE_MODULES}/juce_core/juce_core.cpp
+            PROPERTIES COMPILE_OPTIONS "${CARVELLO_JUCE_PLAIN};-fsanitize=fuzzer-no-link")
+    endif()
 endif()

@@ -42,6 +42,15 @@ add_dependencies(carvello_tests carvello-render carvello-measure)
 gtest_discover_tests(carvello_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
+# The state race stress has an executable of its own, so that the ThreadSanitizer build can make
+# just this one: that build instruments the framework as well, and costs many times a plain one.
+add_executable(carvello_race_tests ${CMAKE_SOURCE_DIR}/tests/race/StateRaceTests.cpp ${CMAKE_SOURCE_DIR}/tests/main.cpp)
+carvello_link_shared_code(carvello_race_tests)
+target_link_libraries(carvello_race_tests PRIVATE carvello_test_support)
+target_include_directories(carvello_race_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/editor)
+gtest_discover_tests(carvello_race_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
+
 # The art tools read the face's tables from the editor's headers; this holds the committed
 # pictures of both finishes to that catalogue, as the art tools see it.
 find_package(Python3 COMPONENTS Interpreter)

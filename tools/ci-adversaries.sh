@@ -32,7 +32,9 @@ timed "ASan+UBSan build" bash -c "
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release ${clang[*]} \
           -DCARVELLO_SANITIZE=address,undefined -DCARVELLO_FUZZ=ON -DCARVELLO_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j2"
-timed "ASan+UBSan tests" ctest --test-dir build-asan -j2 --output-on-failure
+# Tests labelled uninstrumented-host load the plug-in into a host we do not build (jalv), which
+# cannot provide the sanitizer runtime the plug-in's code calls: they run in the ordinary suite.
+timed "ASan+UBSan tests" ctest --test-dir build-asan -j2 --output-on-failure -LE uninstrumented-host
 
 # Each target starts from its committed seeds; what it finds new stays in the build folder.
 for target in state_block preset_file render_options; do
@@ -55,6 +57,6 @@ done
 timed "TSan build" bash -c "
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release ${clang[*]} \
           -DCARVELLO_SANITIZE=thread -DCARVELLO_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-tsan -j2 --target carvello_tests"
+    cmake --build build-tsan -j2 --target carvello_race_tests"
 timed "TSan race stress ${stress_seconds} s" env CARVELLO_STRESS_SECONDS="$stress_seconds" \
-    build-tsan/carvello_tests --gtest_filter='StateRace.*'
+    build-tsan/carvello_race_tests
