@@ -34,9 +34,11 @@ void stopOnSignals()
     struct sigaction action {};
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
-    action.sa_flags = static_cast<int> (SA_RESETHAND); // a second Ctrl-C ends the program at once
-    sigaction (SIGINT, &action, nullptr);
     sigaction (SIGTERM, &action, nullptr);
+    // A second Ctrl-C ends the program at once. A terminate request stays handled: tools such as
+    // timeout send it to the program and then to its whole process group, so it often comes twice.
+    action.sa_flags = static_cast<int> (SA_RESETHAND);
+    sigaction (SIGINT, &action, nullptr);
 }
 
 int fail (const juce::String& message, int code)
