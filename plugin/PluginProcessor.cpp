@@ -68,6 +68,22 @@ CarvelloAudioProcessor::CarvelloAudioProcessor()
     autoGainValue = apvts.getRawParameterValue (ParamIDs::autoGain);
     bypassValue = apvts.getRawParameterValue (ParamIDs::bypass);
     bypassParameter = apvts.getParameter (ParamIDs::bypass);
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            hostOrderParameters.push_back (ranged);
+            hostOrderValues.push_back (apvts.getRawParameterValue (ranged->paramID));
+        }
+}
+
+void CarvelloAudioProcessor::setParameterFromAudioThread (int index, float plainValue) noexcept
+{
+    if (index < 0 || index >= (int) hostOrderParameters.size() || std::isnan (plainValue))
+        return;
+    auto& parameter = *hostOrderParameters[(size_t) index];
+    const auto range = parameter.getNormalisableRange();
+    parameter.setValue (range.convertTo0to1 (juce::jlimit (range.start, range.end, plainValue)));
+    hostOrderValues[(size_t) index]->store (parameter.convertFrom0to1 (parameter.getValue()), std::memory_order_relaxed);
 }
 
 CarvelloAudioProcessor::~CarvelloAudioProcessor() = default;
@@ -95,16 +111,19 @@ bool CarvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
-void CarvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+juce::ValueTree CarvelloAudioProcessor::copyStateWithLiveValues()
 {
     auto state = apvts.copyState();
-    // A host may set values straight into the parameters from its audio thread, where nothing
-    // may lock; those reach the tree a little later, so the document takes the live values.
     for (auto child : state)
         if (const auto* value = apvts.getRawParameterValue (child.getProperty ("id").toString()))
             if ((float) child.getProperty ("value") != value->load())
                 child.setProperty ("value", value->load(), nullptr);
-    if (auto xml = state.createXml())
+    return state;
+}
+
+void CarvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (auto xml = copyStateWithLiveValues().createXml())
         StateDocument::writeHostBlock (*xml, destination);
 }
 

@@ -49,6 +49,16 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Sets the parameter at a host index to a plain value (per cent, dB, item index, 0 or 1),
+        limited to its range, for the host's audio thread: straight into the parameter and the
+        engine's value, without the change notification, whose listener calls lock. Values that
+        are not numbers are ignored. */
+    void setParameterFromAudioThread (int index, float plainValue) noexcept;
+
+    /** A copy of the state tree whose parameter values are the live ones, including those set
+        from the audio thread, which reach the tree itself only with a later notification. */
+    juce::ValueTree copyStateWithLiveValues();
+
     /** The seven parameters in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -67,6 +77,9 @@ private:
     std::atomic<float>* autoGainValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
     juce::AudioProcessorParameter* bypassParameter = nullptr;
+    /** The parameters and their live plain values, in host order. */
+    std::vector<juce::RangedAudioParameter*> hostOrderParameters;
+    std::vector<std::atomic<float>*> hostOrderValues;
 
     //==============================================================================
     // Tape engine: block frame (ProcessorEngine.cpp).

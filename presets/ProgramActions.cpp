@@ -53,7 +53,7 @@ juce::String saveProgramToFile (CarvelloAudioProcessor& processor, const juce::F
     if (target.getParentDirectory() != folder)
         return wrongFolderMessage;
 
-    auto state = processor.apvts.copyState();
+    auto state = processor.copyStateWithLiveValues();
     state.removeProperty (uiScaleProp, nullptr);
     state.setProperty (presetNameProp, name, nullptr);
 

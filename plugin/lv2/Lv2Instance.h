@@ -26,11 +26,11 @@ public:
 
 /** One plug-in instance as an LV2 host sees it: the processor behind control ports, audio
     ports, a latency port and the state interface. The UI reaches it through instance access. */
-class Instance final : private juce::Timer
+class Instance final
 {
 public:
     Instance (double sampleRate, const char* bundlePath, const LV2_Feature* const* features);
-    ~Instance() override;
+    ~Instance();
 
     bool ready() const { return mapFeature != nullptr; }
 
@@ -46,7 +46,6 @@ public:
     const PortLayout& getLayout() const { return layout; }
 
 private:
-    void timerCallback() override;
     void readTransport();
     void takeControlValues();
 
@@ -57,13 +56,10 @@ private:
     std::unique_ptr<CarvelloAudioProcessor> processor;
     PortLayout layout;
     juce::Array<juce::AudioProcessorParameter*> parameters;
-    std::vector<std::atomic<float>*> rawValues;
 
     std::vector<float*> audioIn, audioOut;
     std::vector<const float*> controls;
     std::vector<float> lastControlValues;
-    /** Parameters the audio thread set that the message thread has not yet put in the state tree. */
-    std::unique_ptr<std::atomic<bool>[]> pendingSync;
     float* latencyPort = nullptr;
     const float* enabledPort = nullptr;
     const float* freeWheelingPort = nullptr;

@@ -39,8 +39,6 @@ int maxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map& map)
                 return length;
     return 4096;
 }
-
-constexpr float timerInterval = 50;
 } // namespace
 
 Instance::Instance (double sampleRate, const char*, const LV2_Feature* const* features)
@@ -72,12 +70,10 @@ Instance::Instance (double sampleRate, const char*, const LV2_Feature* const* fe
 
     for (auto* parameter : parameters)
     {
-        rawValues.push_back (processor->apvts.getRawParameterValue (symbolOf (*parameter)));
         // Hosts start every control at its lv2:default: only a value that differs is news.
         lastControlValues.push_back (plainValueOf (*parameter, parameter->getDefaultValue()));
     }
     controls.assign ((size_t) layout.parameters, nullptr);
-    pendingSync = std::make_unique<std::atomic<bool>[]> ((size_t) layout.parameters);
     audioIn.assign ((size_t) layout.audioInputs, nullptr);
     audioOut.assign ((size_t) layout.audioOutputs, nullptr);
     channels.assign ((size_t) std::max (layout.audioInputs, layout.audioOutputs), nullptr);
@@ -86,15 +82,10 @@ Instance::Instance (double sampleRate, const char*, const LV2_Feature* const* fe
     processor->setPlayHead (&transport);
     processor->setRateAndBufferSizeDetails (sampleRate, blockLength);
     processor->prepareToPlay (sampleRate, blockLength);
-
-    startTimer ((int) timerInterval);
 }
 
 Instance::~Instance()
 {
-    // The timer's callback runs on the message thread: stop it there, or with that thread held.
-    const juce::MessageManagerLock lock;
-    stopTimer();
     if (processor != nullptr)
         processor->setPlayHead (nullptr);
     processor.reset();
@@ -184,12 +175,7 @@ void Instance::takeControlValues()
             continue;
         lastControlValues[i] = value;
 
-        // Straight into the parameter and the engine's value, without the listener calls that
-        // lock; the message thread brings the state tree and listeners up to date.
-        auto& parameter = *parameters.getUnchecked ((int) i);
-        parameter.setValue (normalisedValueOf (parameter, value));
-        rawValues[i]->store (plainValueOf (parameter, parameter.getValue()), std::memory_order_relaxed);
-        pendingSync[i].store (true, std::memory_order_release);
+        processor->setParameterFromAudioThread ((int) i, value);
     }
 }
 
@@ -227,23 +213,6 @@ void Instance::run (uint32_t numSamples)
 
     if (latencyPort != nullptr)
         *latencyPort = (float) processor->getLatencySamples();
-}
-
-void Instance::timerCallback()
-{
-    auto& tree = processor->apvts.state;
-    for (int i = 0; i < parameters.size(); ++i)
-    {
-        if (! pendingSync[(size_t) i].exchange (false, std::memory_order_acquire))
-            continue;
-        auto* parameter = parameters.getUnchecked (i);
-        const auto id = symbolOf (*parameter);
-        const float value = rawValues[(size_t) i]->load (std::memory_order_relaxed);
-        for (auto child : tree)
-            if (child.getProperty ("id").toString() == id && (float) child.getProperty ("value") != value)
-                child.setProperty ("value", value, nullptr);
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-    }
 }
 
 LV2_State_Status Instance::save (LV2_State_Store_Function store, LV2_State_Handle handle)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace carvello::test;
 
 namespace
@@ -169,4 +171,55 @@ TEST (StateBlock, DeclaredLengthLongerThanTheDataIsCut)
     CarvelloAudioProcessor target;
     restore (target, block);
     EXPECT_TRUE (StateSnapshot::of (target) == StateSnapshot::of (source));
+}
+
+namespace
+{
+struct AudioThreadCase
+{
+    const char* name;
+    int index;       // host order
+    const char* id;
+    float value;
+    float expected;  // what the parameter, the engine and the saved document hold
+};
+
+const AudioThreadCase audioThreadCases[] = {
+    { "a knob", 0, ParamIDs::drive, 80.0f, 80.0f },
+    { "a level beyond the range", 3, ParamIDs::outputDb, -40.0f, -12.0f },
+    { "a choice between its items", 4, ParamIDs::character, 0.7f, 1.0f },
+    { "a switch", 6, ParamIDs::bypass, 1.0f, 1.0f },
+    { "not a number", 0, ParamIDs::drive, std::nanf (""), 35.0f },
+    { "no such parameter", 7, ParamIDs::drive, 80.0f, 35.0f },
+};
+
+double savedValue (const juce::XmlElement& document, const char* id)
+{
+    for (auto* param : document.getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == id)
+            return param->getDoubleAttribute ("value");
+    return std::nan ("");
+}
+} // namespace
+
+// An LV2 host's control values arrive on its audio thread, where the change notification (whose
+// listeners lock) may not run: they go straight into the parameter and the engine's value, and
+// the state the plug-in saves for the host holds them (programs: PresetSaveTest).
+TEST (StateBlock, ValuesSetFromTheAudioThreadAreHeardAndSaved)
+{
+    for (const auto& c : audioThreadCases)
+    {
+        SCOPED_TRACE (c.name);
+        CarvelloAudioProcessor p;
+        p.setParameterFromAudioThread (c.index, c.value);
+
+        auto* parameter = p.apvts.getParameter (c.id);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), c.expected) << "what the editor shows";
+        EXPECT_FLOAT_EQ (p.apvts.getRawParameterValue (c.id)->load(), c.expected) << "what the engine reads";
+
+        const auto block = stateOf (p);
+        const auto hostDocument = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (hostDocument, nullptr);
+        EXPECT_FLOAT_EQ ((float) savedValue (*hostDocument, c.id), c.expected) << "the host's state";
+    }
 }

@@ -77,6 +77,17 @@ TEST_F (PresetSave, WritesThePresetLayoutWithoutTheWindowScale)
     EXPECT_DOUBLE_EQ ((double) state().getProperty (uiScaleProp), 1.25) << "the live state keeps its scale";
 }
 
+TEST_F (PresetSave, HoldsValuesTheHostSetFromItsAudioThread)
+{
+    // An LV2 host's values reach the parameters without a change notification.
+    processor->setParameterFromAudioThread (0, 80.0f);
+    processor->setParameterFromAudioThread (3, -6.5f);
+    ASSERT_EQ (save (*processor, folder().getChildFile ("Hosted.xml")), "");
+    const auto text = folder().getChildFile ("Hosted.xml").loadFileAsString();
+    EXPECT_TRUE (text.contains ("<PARAM id=\"drive\" value=\"80.0\"/>")) << text;
+    EXPECT_TRUE (text.contains ("<PARAM id=\"outputDb\" value=\"-6.5\"/>")) << text;
+}
+
 TEST_F (PresetSave, LongAttributeListsWrapAfterSixtyCharacters)
 {
     state().setProperty ("note", "a note that is long enough to push this attribute list past sixty characters", nullptr);
