@@ -51,6 +51,11 @@ target_include_directories(carvello_race_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests
 gtest_discover_tests(carvello_race_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "CARVELLO_TEST_OUTPUT=${CARVELLO_TEST_OUTPUT}")
 
+# Hosts call the state methods on threads of their own: shipped code reaches the state tree only
+# through SharedState.
+add_test(NAME state.access COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+         -P ${CMAKE_SOURCE_DIR}/tests/StateAccessCheck.cmake)
+
 # The art tools read the face's tables from the editor's headers; this holds the committed
 # pictures of both finishes to that catalogue, as the art tools see it.
 find_package(Python3 COMPONENTS Interpreter)

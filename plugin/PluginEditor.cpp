@@ -18,8 +18,7 @@ CarvelloAudioProcessorEditor::~CarvelloAudioProcessorEditor()
 
 void CarvelloAudioProcessorEditor::applyStoredScale()
 {
-    // A copy under the parameter tree's lock: hosts may restore state on another thread.
-    const double stored = StateDocument::readWindowScale (processor.apvts.copyState());
+    const double stored = StateDocument::readWindowScale (processor.sharedState.get (uiScaleProp));
     const auto scale = juce::jlimit (0.75, 1.5, stored);
     setBounds (getX(), getY(), juce::roundToInt (1200.0 * scale), juce::roundToInt (800.0 * scale));
 }

@@ -53,7 +53,7 @@ CarvelloAudioProcessor::CarvelloAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      presetManager (apvts)
+      presetManager (sharedState)
 {
     // A folder that cannot be created leaves only "Init" in the list; a new one starts with the
     // factory programs.
@@ -113,29 +113,20 @@ bool CarvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::ValueTree CarvelloAudioProcessor::copyStateWithLiveValues()
 {
-    auto state = apvts.copyState();
-    for (auto child : state)
-        if (const auto* value = apvts.getRawParameterValue (child.getProperty ("id").toString()))
-            if ((float) child.getProperty ("value") != value->load())
-                child.setProperty ("value", value->load(), nullptr);
-    return state;
+    // Taken under the state's lock, so the values are never half of a program load or a restore.
+    return sharedState.copy();
 }
 
 void CarvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = copyStateWithLiveValues().createXml())
+    if (auto xml = sharedState.copy().createXml())
         StateDocument::writeHostBlock (*xml, destination);
 }
 
 void CarvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = StateDocument::readHostBlock (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
-        return;
-    auto tree = juce::ValueTree::fromXml (*xml);
-    // Values come in limited to their ranges; parameters the document omits stay as they are.
-    StateDocument::prepareForInstall (tree, *this);
-    apvts.replaceState (tree);
+    if (auto xml = StateDocument::readHostBlock (data, sizeInBytes))
+        sharedState.install (juce::ValueTree::fromXml (*xml));
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,6 +2,7 @@
 
 #include "ParamIDs.h"
 #include "PresetManager.h"
+#include "SharedState.h"
 #include "StateDocument.h"
 #include "LoudnessMatch.h"
 #include "TapeChannelDSP.h"
@@ -63,6 +64,8 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     juce::AudioProcessorValueTreeState apvts;
+    /** Every access to apvts's state tree outside the audio thread goes through here. */
+    SharedState sharedState { apvts };
     PresetManager presetManager;
 
     /** Output gain applied at the end of the last chunk, in dB (floor -100); read by the editor. */

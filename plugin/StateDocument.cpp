@@ -144,9 +144,11 @@ void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& proce
     keepOmittedParameters (tree, processor);
 }
 
-double readWindowScale (const juce::ValueTree& state)
+double readWindowScale (const juce::var& stored)
 {
-    const double scale = state.getProperty (uiScaleProp, 1.0);
+    if (stored.isVoid())
+        return 1.0;
+    const double scale = stored;
     return std::isfinite (scale) ? scale : 0.0;
 }
 

@@ -31,8 +31,9 @@ double limitedValue (const juce::var& value, double low, double high);
     their current values. The host restore and the preset load both go through here. */
 void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& processor);
 
-/** The stored window scale: 1.0 when missing; anything that is not a finite number reads as 0. */
-double readWindowScale (const juce::ValueTree& state);
+/** The window scale from the stored "uiScale" property: 1.0 when missing (void); anything that
+    is not a finite number reads as 0. */
+double readWindowScale (const juce::var& stored);
 
 /** True when the text holds no DOCTYPE, no processing instruction after its prolog, and nests no
     deeper than maxNestingDepth. */

@@ -5,7 +5,7 @@
 
 const juce::String PresetManager::factoryName { "Init" };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state) : apvts (state) {}
+PresetManager::PresetManager (SharedState& sharedState) : state (sharedState) {}
 
 juce::File PresetManager::getPresetsDirectory()
 {
@@ -41,7 +41,7 @@ void PresetManager::rescanAll()
 
 int PresetManager::getCurrentPresetIndex() const
 {
-    auto current = apvts.state.getProperty (presetNameProp).toString();
+    auto current = state.get (presetNameProp).toString();
     if (current.isEmpty())
         current = factoryName;
 
@@ -59,7 +59,7 @@ void PresetManager::loadPresetAtIndex (int index)
     const auto& entry = entries[(size_t) index];
     if (entry.isFactory)
     {
-        loadFactoryState();
+        state.resetParameters (factoryName);
         return;
     }
 
@@ -82,23 +82,5 @@ void PresetManager::stepBy (int delta)
 
 void PresetManager::applyPresetTree (juce::ValueTree tree, const juce::String& name)
 {
-    if (! tree.isValid())
-        return;
-
-    // The window scale belongs to this instance, not to the program.
-    const auto scale = apvts.state.getProperty (uiScaleProp);
-    // Values come in limited to their ranges; a partial preset leaves the rest as it is.
-    StateDocument::prepareForInstall (tree, apvts.processor);
-    apvts.replaceState (tree);
-    if (! scale.isVoid())
-        apvts.state.setProperty (uiScaleProp, scale, nullptr);
-    apvts.state.setProperty (presetNameProp, name, nullptr);
-}
-
-void PresetManager::loadFactoryState()
-{
-    for (auto* parameter : apvts.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
-    apvts.state.setProperty (presetNameProp, factoryName, nullptr);
+    state.installProgram (std::move (tree), name);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "SharedState.h"
 
 /** The program list: the factory "Init" followed by the preset files of the user's folder.
     Keeps no current index: the current program is whatever the state's "presetName" names.
@@ -16,7 +16,7 @@ public:
         juce::File file;
     };
 
-    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    explicit PresetManager (SharedState& state);
 
     /** The name of the factory program, first in the list; no preset file may take it. */
     static const juce::String factoryName;
@@ -46,8 +46,7 @@ public:
     std::vector<Entry> entries;
 
 private:
-    void loadFactoryState();
     void stepBy (int delta);
 
-    juce::AudioProcessorValueTreeState& apvts;
+    SharedState& state;
 };

@@ -53,15 +53,17 @@ juce::String saveProgramToFile (CarvelloAudioProcessor& processor, const juce::F
     if (target.getParentDirectory() != folder)
         return wrongFolderMessage;
 
-    auto state = processor.copyStateWithLiveValues();
-    state.removeProperty (uiScaleProp, nullptr);
-    state.setProperty (presetNameProp, name, nullptr);
+    auto saved = processor.sharedState.snapshot();
+    saved.tree.removeProperty (uiScaleProp, nullptr);
+    saved.tree.setProperty (presetNameProp, name, nullptr);
 
-    const auto document = state.createXml();
+    const auto document = saved.tree.createXml();
     if (document == nullptr || ! PresetFile::write (*document, target))
         return writeFailedMessage;
 
-    processor.apvts.state.setProperty (presetNameProp, name, nullptr);
+    // A host restore that came in while the file was written brought its own program: that one's
+    // name stays, since the settings are no longer the saved ones.
+    processor.sharedState.setIfStill (saved, presetNameProp, name);
     processor.presetManager.rescanAll();
     return {};
 }

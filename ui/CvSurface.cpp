@@ -280,7 +280,7 @@ void Surface::stepProgram (int delta)
 
 void Surface::setWindowScale (int percent)
 {
-    processor.apvts.state.setProperty (uiScaleProp, percent / 100.0, nullptr);
+    processor.sharedState.set (uiScaleProp, percent / 100.0);
     for (size_t k = 0; k < sizeKeys.size(); ++k)
     {
         const bool latch = layout::scalePercent[k] == percent;
@@ -339,10 +339,8 @@ bool Surface::isVintage() const
 
 int Surface::currentScalePercent() const
 {
-    // Read from a copy taken under the parameter tree's own lock: a host may replace the tree
-    // from another thread at any moment. Far-out values only need to stay representable: no
-    // size key matches them either way.
-    const double percent = StateDocument::readWindowScale (processor.apvts.copyState()) * 100.0;
+    // Far-out values only need to stay representable: no size key matches them either way.
+    const double percent = StateDocument::readWindowScale (processor.sharedState.get (uiScaleProp)) * 100.0;
     return juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, percent));
 }
 } // namespace cv::ui

@@ -74,6 +74,8 @@ private:
     void buildKeyboardAccess();
     void addKey (std::unique_ptr<Key>& slot, Key::Spec spec, const juce::String& hint,
                  std::function<void()> action, juce::Rectangle<float> extra = {});
+    /** Shows the stored program name in the program slot ("Init" when unset). */
+    void showProgramName();
     void stepProgram (int delta);
     void setWindowScale (int percent);
     void toggleParameter (const char* id);

@@ -29,6 +29,9 @@ void Surface::timerCallback()
     for (auto& knob : knobs)
         knob->refresh();
     applyState();
+    // A host restore names its own program without the surface's doing; the slot follows the
+    // stored name like every control follows its value, so it never shows another program's.
+    showProgramName();
     updateIdleHint();
     refreshLamps();
 
@@ -44,19 +47,17 @@ void Surface::refreshAll()
     for (auto& knob : knobs)
         knob->refresh();
     applyState();
-
-    // A locked copy, as for the window scale: a host restore may swap the tree meanwhile.
-    auto name = processor.apvts.copyState().getProperty (presetNameProp).toString();
-    if (name.isEmpty())
-        name = PresetManager::factoryName;
-    if (presetSlot->programName != name)
-    {
-        presetSlot->programName = name;
-        presetSlot->repaint();
-    }
-
+    showProgramName();
     updateIdleHint();
     refreshLamps();
+}
+
+void Surface::showProgramName()
+{
+    auto name = processor.sharedState.get (presetNameProp).toString();
+    if (name.isEmpty())
+        name = PresetManager::factoryName;
+    setFlag (*presetSlot, presetSlot->programName, name);
 }
 
 void Surface::applyState()

@@ -2,6 +2,7 @@
 
 #include "PluginEditor.h"
 #include "plugin/ProcessorFixture.h"
+#include "support/HeadlessWindow.h"
 #include "support/Mouse.h"
 #include "support/Pictures.h"
 
@@ -57,6 +58,17 @@ struct GestureCounter : juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
 };
+
+/** Types a name or path into the open file panel and commits it, as a user pressing Return would. */
+inline void commitFilePanel (brindle::context::FileOverlay& panel, const juce::String& text)
+{
+    auto* field = dynamic_cast<juce::TextEditor*> (panel.findChildWithID ("contextFileName"));
+    ASSERT_NE (field, nullptr);
+    field->setText ({}, juce::sendNotificationSync);
+    typeKeys (*field, text);
+    panel.perform();
+    pumpMessages();
+}
 
 /** A processor with an open editor, and the preset folder emptied. */
 struct EditorFixture : ::testing::Test

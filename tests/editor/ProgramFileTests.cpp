@@ -4,26 +4,6 @@
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
 
-namespace
-{
-juce::TextEditor& nameField (brindle::context::FileOverlay& panel)
-{
-    auto* field = dynamic_cast<juce::TextEditor*> (panel.findChildWithID ("contextFileName"));
-    EXPECT_NE (field, nullptr);
-    return *field;
-}
-
-/** Types a name or path into the open file panel and commits it, as a user pressing Return would. */
-void commit (brindle::context::FileOverlay& panel, const juce::String& text)
-{
-    auto& field = nameField (panel);
-    field.setText ({}, juce::sendNotificationSync);
-    carvello::test::typeKeys (field, text);
-    panel.perform();
-    carvello::test::pumpMessages();
-}
-} // namespace
-
 struct ProgramFiles : EditorFixture {};
 
 TEST_F (ProgramFiles, SaveWritesThePresetNamesItAndListsIt)
@@ -39,7 +19,7 @@ TEST_F (ProgramFiles, SaveWritesThePresetNamesItAndListsIt)
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getFolder(), PresetManager::getPresetsDirectory());
 
-    commit (panel, "Warm");
+    commitFilePanel (panel, "Warm");
     EXPECT_FALSE (panel.isVisible()) << panel.getMessage();
 
     const auto file = PresetManager::getPresetsDirectory().getChildFile ("Warm.xml");
@@ -61,7 +41,7 @@ TEST_F (ProgramFiles, SaveRefusesTheReservedNameAndStaysOpen)
     openEditor();
     Mouse::click (key ("save"));
     auto& panel = surface().fileOverlay;
-    commit (panel, "INIT");
+    commitFilePanel (panel, "INIT");
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getMessage(), "Choose a different preset name; Init is reserved.");
     EXPECT_FALSE (PresetManager::getPresetsDirectory().getChildFile ("INIT.xml").exists());
@@ -82,7 +62,7 @@ TEST_F (ProgramFiles, SaveNeverReplacesAnExistingPresetWithoutTheOverwriteStep)
         carvello::test::pumpMessages(); // the last save's refresh is still queued
         auto& panel = surface().fileOverlay;
 
-        commit (panel, typed);
+        commitFilePanel (panel, typed);
         EXPECT_TRUE (panel.isVisible());
         EXPECT_EQ (panel.getMessage(), "This file already exists. Click OVERWRITE to replace it.");
         EXPECT_EQ (existing.loadFileAsString(), original);
@@ -107,7 +87,7 @@ TEST_F (ProgramFiles, LoadAppliesAFileFromAnywhereAndNamesTheProgramAfterIt)
     openEditor();
 
     Mouse::click (key ("load"));
-    commit (surface().fileOverlay, file.getFullPathName());
+    commitFilePanel (surface().fileOverlay, file.getFullPathName());
     EXPECT_FALSE (surface().fileOverlay.isVisible()) << surface().fileOverlay.getMessage();
 
     EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 12.5f);
@@ -130,7 +110,7 @@ TEST_F (ProgramFiles, LoadingATextFileChangesNothing)
     setPlain (ParamIDs::drive, 44.0f);
 
     Mouse::click (key ("load"));
-    commit (surface().fileOverlay, file.getFullPathName());
+    commitFilePanel (surface().fileOverlay, file.getFullPathName());
     EXPECT_TRUE (surface().fileOverlay.isVisible());
     EXPECT_EQ (surface().fileOverlay.getMessage(), "Could not read this preset.");
     EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 44.0f);

@@ -93,4 +93,16 @@ inline juce::MemoryBlock hostBlock (const juce::String& xml)
     out.flush();
     return block;
 }
+
+/** The state block a fresh instance writes with its drive and the given root properties set. */
+inline juce::MemoryBlock stateBlockWith (float drive, const juce::NamedValueSet& properties = {})
+{
+    CarvelloAudioProcessor source;
+    setPlain (source, ParamIDs::drive, drive);
+    for (const auto& property : properties)
+        source.sharedState.set (property.name, property.value);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
 } // namespace carvello::test

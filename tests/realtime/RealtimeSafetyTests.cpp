@@ -1,10 +1,14 @@
 #include "FrameHarness.h"
 #include "HeapHooks.h"
+#include "LockHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 using namespace frame_test;
 
@@ -48,6 +52,43 @@ TEST (RealtimeSafety, HeapHooksCountEveryKindOfAllocation)
     escape = nullptr;
 }
 
+struct LockKind
+{
+    const char* what;
+    std::function<void()> take;
+};
+
+TEST (RealtimeSafety, LockHooksCountEveryKindOfLock)
+{
+#if ! defined(__GLIBC__)
+    GTEST_SKIP() << "lock counting needs glibc";
+#endif
+
+    std::mutex mutex;
+    juce::CriticalSection section;
+    juce::WaitableEvent event;
+    const LockKind kinds[] = {
+        { "std::mutex", [&] { const std::lock_guard<std::mutex> hold (mutex); } },
+        { "std::mutex try_lock", [&] { if (mutex.try_lock()) mutex.unlock(); } },
+        { "CriticalSection", [&] { const juce::ScopedLock hold (section); } },
+        { "CriticalSection tryEnter", [&] { if (section.tryEnter()) section.exit(); } },
+        { "WaitableEvent::wait", [&] { event.wait (0.0); } },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        lock_use::Scope scope;
+        kind.take();
+        EXPECT_GE (scope.locks(), 1) << kind.what;
+    }
+
+    // Another thread's locks are not this thread's.
+    lock_use::Scope scope;
+    std::thread other ([&] { const std::lock_guard<std::mutex> hold (mutex); });
+    other.join();
+    EXPECT_EQ (scope.locks(), 0);
+}
+
 struct ParameterStep
 {
     const char* id;
@@ -76,12 +117,14 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
         auto host = noise (numChannels, 3 * prepared, 37);
         juce::MidiBuffer midi;
 
-        // Before preparation too: the silence path must not allocate either.
+        // Before preparation too: the silence path must not allocate or lock either.
         {
             juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, 64);
             heap_use::Scope scope;
+            lock_use::Scope locks;
             processor.processBlock (view, midi);
             EXPECT_EQ (scope.allocations(), 0);
+            EXPECT_EQ (locks.locks(), 0);
         }
 
         ASSERT_TRUE (prepare (processor, 48000.0, prepared, numChannels));
@@ -95,12 +138,14 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
                 juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
 
                 heap_use::Scope scope;
+                lock_use::Scope locks;
                 if (round % 4 == 3)
                     processor.processBlockBypassed (view, midi);
                 else
                     processor.processBlock (view, midi);
                 ASSERT_EQ (scope.allocations(), 0) << "block " << blockSize << " after setting " << step.id;
                 ASSERT_EQ (scope.releases(), 0) << "block " << blockSize << " after setting " << step.id;
+                ASSERT_EQ (locks.locks(), 0) << "block " << blockSize << " after setting " << step.id;
             }
     }
 }
@@ -148,9 +193,11 @@ TEST (RealtimeSafety, RestartsNeverTouchTheHeap)
                 juce::AudioBuffer<float> view (host.getArrayOfWritePointers(), numChannels, blockSize);
 
                 heap_use::Scope scope;
+                lock_use::Scope locks;
                 processor.processBlock (view, midi);
                 ASSERT_EQ (scope.allocations(), 0) << "block " << blockSize << " in round " << round;
                 ASSERT_EQ (scope.releases(), 0) << "block " << blockSize << " in round " << round;
+                ASSERT_EQ (locks.locks(), 0) << "block " << blockSize << " in round " << round;
             }
     }
 }
