@@ -19,7 +19,7 @@ class SharedState
 public:
     explicit SharedState (juce::AudioProcessorValueTreeState& parameterTree);
 
-    /** A copy of the whole state, every parameter's value brought up to date first. */
+    /** A copy of the whole state holding every parameter's live value, taken under the lock. */
     juce::ValueTree copy() const;
 
     /** A copy together with the count of whole-state replacements it follows. */

@@ -9,11 +9,22 @@
 #include <lv2/urid/urid.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace carvello::lv2
 {
+/** The data of the host feature named uri, or null when the host did not offer it. */
+template <typename Data>
+Data featureData (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, uri) == 0)
+            return static_cast<Data> ((*f)->data);
+    return nullptr;
+}
+
 /** The host's transport as its last time:Position event in the current block gave it; none in
     blocks without one, as hosts send a position only when the transport changes. */
 class TransportHead final : public juce::AudioPlayHead

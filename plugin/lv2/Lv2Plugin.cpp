@@ -18,15 +18,6 @@ namespace carvello::lv2
 {
 namespace
 {
-template <typename Data>
-Data featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<Data> ((*f)->data);
-    return nullptr;
-}
-
 /** The host's largest block, when it tells it; longer blocks are still split by the processor. */
 int maxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map& map)
 {

@@ -10,15 +10,6 @@ namespace carvello::lv2
 {
 namespace
 {
-template <typename Data>
-Data featureData (const LV2_Feature* const* features, const char* uri)
-{
-    for (auto* const* f = features; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, uri) == 0)
-            return static_cast<Data> ((*f)->data);
-    return nullptr;
-}
-
 bool sameValue (const juce::AudioProcessorParameter& parameter, float a, float b)
 {
     const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter);

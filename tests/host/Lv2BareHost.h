@@ -5,6 +5,7 @@
 
 #include "HostTestSetup.h"
 #include "Lv2SavedState.h"
+#include "Lv2UridMap.h"
 #include "PluginLoader.h"
 
 #include <gtest/gtest.h>
@@ -29,24 +30,6 @@ namespace hosttest
 inline constexpr int blockSize = 256;
 
 using Values = std::map<juce::String, double>;
-
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
-
-private:
-    std::vector<std::string> uris;
-};
 
 /** A control port as the bundle data describes it. */
 struct PortData

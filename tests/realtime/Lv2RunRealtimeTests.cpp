@@ -6,6 +6,7 @@
 #include "LockHooks.h"
 #include "PluginProcessor.h"
 #include "lv2/Lv2Ports.h"
+#include "host/Lv2UridMap.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,7 @@ namespace
 {
 constexpr int blockSize = 128;
 
-/** A host's URID map, filled before the measured calls so that mapping never allocates there. */
-class UridMap
-{
-public:
-    LV2_URID map (const char* uri)
-    {
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
-
-private:
-    std::vector<std::string> uris;
-};
+using hosttest::UridMap;
 
 TEST (Lv2EntryRealtime, RunNeitherAllocatesNorLocks)
 {
