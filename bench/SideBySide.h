@@ -9,9 +9,10 @@
 #include <ctime>
 #include <vector>
 
-// Every benchmark here times its work and JUCE's eight-times oversampler alone in alternation, on
-// the same thread and over the same amount of audio, so that both see the same machine (other
-// builds share its cores) and their ratio is meaningful within one run. Counters:
+// Every benchmark here times its work and JUCE's eight-times oversampler alone (the reference that
+// the engine's own oversampler matches bit for bit) in alternation, on the same thread and over
+// the same amount of audio, so that both see the same machine (other builds share its cores) and
+// their ratio is meaningful within one run. Counters:
 //   realtime             seconds of stereo 48 kHz audio per second of CPU (20: one core runs 20 instances)
 //   oversamplerRealtime  the same for the oversampler alone
 //   vsOversampler        CPU time of the work / CPU time of the oversampler alone
@@ -55,12 +56,26 @@ inline juce::AudioBuffer<float> stereoMaterial()
     return buffer;
 }
 
+/** One round of the buffer through an oversampler, up and down, one sub-block at a time. */
+template <typename Oversampler>
+void oversampleRound (Oversampler& oversampler, juce::AudioBuffer<float>& buffer)
+{
+    for (int s = 0; s < roundLength; s += subBlock)
+    {
+        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), numChannels, static_cast<size_t> (s), subBlock);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+    }
+    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    benchmark::ClobberMemory();
+}
+
 /** Runs work (one round of roundLength host samples) and the oversampler alone over a round,
     alternately, and reports the counters above. */
 template <typename Work>
 void sideBySide (benchmark::State& state, Work&& work)
 {
-    const auto oversampler = createEngineOversampler (numChannels, subBlock);
+    const auto oversampler = createReferenceOversampler (numChannels, subBlock);
     const auto source = stereoMaterial();
     juce::AudioBuffer<float> buffer (numChannels, roundLength);
 
@@ -74,14 +89,7 @@ void sideBySide (benchmark::State& state, Work&& work)
         for (int ch = 0; ch < numChannels; ++ch)
             buffer.copyFrom (ch, 0, source, ch, 0, roundLength);
         const double copied = threadSeconds();
-        for (int s = 0; s < roundLength; s += subBlock)
-        {
-            juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), numChannels, static_cast<size_t> (s), subBlock);
-            oversampler->processSamplesUp (block);
-            oversampler->processSamplesDown (block);
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
+        oversampleRound (*oversampler, buffer);
         const double end = threadSeconds();
 
         workSeconds += middle - start;

@@ -66,6 +66,21 @@ void wowLine (benchmark::State& state)
     });
 }
 
+// The engine's own oversampler, stereo, up and down over every sub-block as JUCE's is timed; the
+// round's copy of the material is part of its time.
+void engineOversampler (benchmark::State& state)
+{
+    EngineOversampler oversampler (bench::numChannels, bench::subBlock);
+    const auto source = bench::stereoMaterial();
+    juce::AudioBuffer<float> buffer (bench::numChannels, bench::roundLength);
+
+    bench::sideBySide (state, [&] {
+        for (int ch = 0; ch < bench::numChannels; ++ch)
+            buffer.copyFrom (ch, 0, source, ch, 0, bench::roundLength);
+        bench::oversampleRound (oversampler, buffer);
+    });
+}
+
 // The loudness match as the engine feeds it: the aligned input per sub-block, both meters per
 // sample, an estimate and an update per 512-sample chunk.
 void loudnessMatch (benchmark::State& state)
@@ -94,4 +109,5 @@ void loudnessMatch (benchmark::State& state)
 
 BENCHMARK (tapeStage)->ArgNames ({ "vintage", "amount" })->Args ({ 0, 35 })->Args ({ 1, 100 })->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (wowLine)->ArgNames ({ "vintage", "amount" })->Args ({ 0, 20 })->Args ({ 1, 100 })->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (engineOversampler)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (loudnessMatch)->UseManualTime()->Unit (benchmark::kMillisecond);

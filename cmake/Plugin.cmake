@@ -74,3 +74,23 @@ function(carvello_link_shared_code target)
         $<TARGET_PROPERTY:juce::juce_dsp,INTERFACE_INCLUDE_DIRECTORIES>
         $<TARGET_PROPERTY:brindle_context,INTERFACE_INCLUDE_DIRECTORIES>)
 endfunction()
+
+# The oversampler's AVX2 passes: only this file is built for AVX2, and the oversampler picks it at
+# run time when the CPU has it. No FMA and no contraction: the sums must round as the baseline's.
+# GCC's predictive commoning would keep the loads that consecutive taps share in rotating
+# registers, which spills with sixteen of them and costs more than it saves.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag("-fno-predictive-commoning" CARVELLO_HAS_NO_PREDICTIVE_COMMONING)
+set(CARVELLO_HALF_BAND_OPTIONS)
+if(CARVELLO_HAS_NO_PREDICTIVE_COMMONING)
+    list(APPEND CARVELLO_HALF_BAND_OPTIONS -fno-predictive-commoning)
+endif()
+set(CARVELLO_HALF_BAND_AVX2_OPTIONS ${CARVELLO_HALF_BAND_OPTIONS})
+check_cxx_compiler_flag("-mavx2" CARVELLO_HAS_AVX2_ONLY_FLAG)
+if(CARVELLO_HAS_AVX2_ONLY_FLAG AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+    list(APPEND CARVELLO_HALF_BAND_AVX2_OPTIONS -mavx2 -mno-fma -ffp-contract=off)
+endif()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/plugin/EngineOversampler.cpp
+    PROPERTIES COMPILE_OPTIONS "${CARVELLO_HALF_BAND_OPTIONS}")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/plugin/EngineOversamplerAvx2.cpp
+    PROPERTIES COMPILE_OPTIONS "${CARVELLO_HALF_BAND_AVX2_OPTIONS}")

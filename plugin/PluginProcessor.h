@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineOversampler.h"
 #include "ParamIDs.h"
 #include "PresetManager.h"
 #include "SharedState.h"
@@ -140,7 +141,7 @@ private:
     std::vector<TapeChannelDSP> tapeChannels;
     const TapeKernels* tapeKernels = &TapeKernels::portable();
     /** One per engine channel, so that a channel the host stops sending can be cleared alone. */
-    std::vector<std::unique_ptr<juce::dsp::Oversampling<float>>> oversamplers;
+    std::vector<std::unique_ptr<EngineOversampler>> oversamplers;
     int oversamplerLatency = 0;
     int controlCountdown = 0;
     float controlCoeff = 0.0f;

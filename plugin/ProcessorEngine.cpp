@@ -51,7 +51,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     oversamplers.clear();
     for (int ch = 0; ch < numEngineChannels; ++ch)
-        oversamplers.push_back (createEngineOversampler (1, maxSubBlock));
+        oversamplers.push_back (std::make_unique<EngineOversampler> (1, maxSubBlock));
     oversamplerLatency = juce::roundToInt (oversamplers.front()->getLatencyInSamples());
 
     processingRate = sampleRate * (double) oversamplers.front()->getOversamplingFactor();

@@ -108,9 +108,9 @@ inline int bestLag (const Signal& input, const Signal& output, int ch, int fromL
     return best;
 }
 
-/** Latency of the engine's own 8x oversampler, alone. */
+/** Latency of JUCE's 8x oversampler built with the engine's stages, which the engine's own reports too. */
 inline int referenceOversamplerLatency()
 {
-    return juce::roundToInt (createEngineOversampler (2, 16)->getLatencyInSamples());
+    return juce::roundToInt (createReferenceOversampler (2, 16)->getLatencyInSamples());
 }
 } // namespace frame_test
