@@ -27,7 +27,8 @@ TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
 {
     struct Case { const char* file; float character; double scale; int width; };
     const Case cases[] = { { "editor-modern-100.png", 0.0f, 1.0, 1200 }, { "editor-vintage-100.png", 1.0f, 1.0, 1200 },
-                           { "editor-modern-150.png", 0.0f, 1.5, 1800 } };
+                           { "editor-modern-150.png", 0.0f, 1.5, 1800 },
+                           { "editor-vintage-150.png", 1.0f, 1.5, 1800 } };
     juce::Image previous;
     for (const auto& c : cases)
     {

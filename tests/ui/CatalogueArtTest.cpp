@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 using cv::ui::test::decodePicture;
@@ -111,4 +113,35 @@ TEST (CatalogueArt, PartsHaveMaterialAndClearCorners)
                     EXPECT_LE (corner, 8);
             }
         }
+}
+
+// A knob lights its ring up to 1/64 turn past the pointer. The plate's scale has 21 ticks, and with
+// the pointer on any of them that edge must cross a dark gap of the lit ring, never a lens, so no
+// lens shows half lit; the lens on the tick itself is lit whole.
+TEST (CatalogueArt, LitRingEdgeFallsBetweenLensesAtEveryTick)
+{
+    namespace layout = cv::ui::layout;
+    const auto centre = layout::partKnobcap.getCentre() - layout::partRingOn.getPosition();
+    const auto alphaAt = [&] (const juce::Image& picture, float degrees, float radius)
+    {
+        const auto a = juce::degreesToRadians (degrees);
+        return (int) picture.getPixelAt (juce::roundToInt ((centre.x + radius * std::sin (a)) * 2.0f - 0.5f),
+                                         juce::roundToInt ((centre.y - radius * std::cos (a)) * 2.0f - 0.5f))
+            .getAlpha();
+    };
+
+    for (const char* name : { "ring_on_png", "vintage_ring_on_png" })
+    {
+        const auto lit = decodePicture (name);
+        for (int tick = 0; tick <= 20; ++tick)
+        {
+            SCOPED_TRACE (juce::String (name) + " tick " + juce::String (tick));
+            const auto pointer = -135.0f + 13.5f * (float) tick;
+            int edge = 0;
+            for (float radius = 86.0f; radius <= 102.0f; radius += 0.5f)
+                edge = std::max (edge, alphaAt (lit, pointer + 180.0f / 32.0f, radius));
+            EXPECT_LT (edge, 100);
+            EXPECT_GT (alphaAt (lit, pointer, 94.0f), 200);
+        }
+    }
 }

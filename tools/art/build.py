@@ -1,7 +1,6 @@
 """Regenerates every face picture in both finishes and the panel pictures.
 
-usage: /usr/bin/python3 tools/art/build.py [only=plate,keys,rings,pointer,lamps,knobcap,context]
-       [finish=modern|vintage|both] [samples=64]
+usage: /usr/bin/python3 tools/art/build.py [only=face,context] [finish=modern|vintage|both] [samples=24]
 """
 import os
 import subprocess
@@ -9,18 +8,16 @@ import sys
 import tempfile
 import time
 
-from PIL import Image
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import context_art  # noqa: E402
+import cut  # noqa: E402
 import layout as L  # noqa: E402
-import parts  # noqa: E402
-import plate  # noqa: E402
 from common import ROOT, save_png, to_image  # noqa: E402
 
 RES = os.path.join(ROOT, "resources")
+SAMPLES = 24    # Cycles samples per pixel: no denoiser, so this sets the grain
 
 
 def out(name, vintage):
@@ -35,51 +32,28 @@ def write(name, vintage, rgb_alpha):
     save_png(img, out(name, vintage))
 
 
-def knobcap(vintage, samples):
-    """Blender (Cycles, CPU) render of the cap, re-encoded without metadata."""
+def face(vintage, samples):
+    """Renders the face scene of one finish (Blender Cycles on the CPU, at the lowest priority)
+    and cuts every picture of the finish from it."""
     with tempfile.TemporaryDirectory() as tmp:
-        raw = os.path.join(tmp, "cap.png")
-        cmd = ["nice", "-n", "19", "blender", "-b", "--factory-startup", "-P", os.path.join(HERE, "bl_knob.py"), "--",
-               "finish=" + ("vintage" if vintage else "modern"), "out=" + raw, "samples=%d" % samples]
+        cmd = ["nice", "-n", "19", "blender", "-b", "--factory-startup", "-P", os.path.join(HERE, "bl_face.py"), "--",
+               "finish=" + ("vintage" if vintage else "modern"), "out=" + tmp, "samples=%d" % samples]
         subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        img = Image.open(raw).convert("RGBA")
-        img.load()
-    assert img.size == L.pictures()["knobcap"]
-    save_png(img, out("knobcap", vintage))
+        for name, rgb_alpha in cut.pictures(tmp, vintage).items():
+            write(name, vintage, rgb_alpha)
 
 
 def main(argv):
     args = dict(a.split("=", 1) for a in argv)
-    only = set(args.get("only", "plate,keys,rings,pointer,lamps,knobcap,context").split(","))
+    only = set(args.get("only", "face,context").split(","))
     finish = args.get("finish", "both")
-    samples = int(args.get("samples", "64"))
+    samples = int(args.get("samples", str(SAMPLES)))
     finishes = [f == "vintage" for f in (("modern", "vintage") if finish == "both" else (finish,))]
     for v in finishes:
-        t0 = time.time()
-        if "plate" in only:
-            write("plate", v, (plate.render(v), None))
-            print("plate", "vintage" if v else "modern", "%.1f s" % (time.time() - t0), flush=True)
-        t1 = time.time()
-        if "keys" in only:
-            for name, (_part, _legend, latching) in L.KEYS.items():
-                for state in (("up", "down", "latched") if latching else ("up", "down")):
-                    write("key_%s_%s" % (name, state), v, parts.key(name, state, v))
-        if "rings" in only:
-            write("ring_on", v, parts.ring(True, v))
-            write("ring_off", v, parts.ring(False, v))
-        if "pointer" in only:
-            write("knob_pointer", v, parts.pointer(v))
-        if "lamps" in only:
-            write("led_autogain", v, parts.led_autogain(False, v))
-            write("led_autogain_down", v, parts.led_autogain(True, v))
-            for k, p in enumerate(L.SIZE_PERCENTS):
-                write("led_size%d" % p, v, parts.led_size(k, False, v))
-                write("led_size%d_down" % p, v, parts.led_size(k, True, v))
-        print("parts", "%.1f s" % (time.time() - t1), flush=True)
-        if "knobcap" in only:
-            t2 = time.time()
-            knobcap(v, samples)
-            print("knobcap", "%.1f s" % (time.time() - t2), flush=True)
+        if "face" in only:
+            t0 = time.time()
+            face(v, samples)
+            print("face", "vintage" if v else "modern", "%.0f s" % (time.time() - t0), flush=True)
     if "context" in only:
         cdir = os.path.join(RES, "context")
         for name, fn in (("context", context_art.panel), ("context_button_up", lambda: context_art.button(False)),

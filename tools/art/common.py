@@ -12,7 +12,6 @@ from scipy import ndimage as ndi
 F32 = np.float32
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 FONT_DIR = os.path.join(ROOT, "resources", "fonts")
-LIGHT = np.array([-0.42, -0.62, 1.0], F32) / np.linalg.norm([-0.42, -0.62, 1.0])
 
 
 def font(weight, size_px):
@@ -75,19 +74,6 @@ def fbm(shape, cell, rng, octaves=4, gain=0.55):
     return out / (np.abs(out).max() + 1e-6)
 
 
-def relief(H, light=LIGHT, shine=40.0):
-    """Diffuse factor (1 on flat ground) and a Blinn highlight for a height field in pixels."""
-    gy, gx = np.gradient(H.astype(F32))
-    n = np.stack([-gx, -gy, np.ones_like(gx)], -1)
-    n /= np.linalg.norm(n, axis=-1, keepdims=True)
-    diff = np.clip((n * light).sum(-1), 0, None) / light[2]
-    half = light + np.array([0, 0, 1], F32)
-    half /= np.linalg.norm(half)
-    gloss = np.clip((n * half).sum(-1), 0, 1) ** shine
-    flat = float(half[2]) ** shine
-    return diff.astype(F32), np.clip(gloss - flat, 0, None).astype(F32)
-
-
 def scratch_mask(shape, rng, count, length, width=1, alpha=(0.3, 1.0), ss=2, bend_sd=0.35):
     """Thin, slightly curved strokes, drawn supersampled and averaged down."""
     h, w = shape
@@ -113,14 +99,6 @@ def ss_mask(w, h, draw, ss=3):
 
 def blur(a, sigma):
     return ndi.gaussian_filter(a, sigma).astype(F32)
-
-
-def over(dst_rgb, dst_a, src_rgb, src_a):
-    """Porter-Duff 'over' of straight-alpha layers."""
-    out_a = src_a + dst_a * (1 - src_a)
-    num = src_rgb * src_a[..., None] + dst_rgb * (dst_a * (1 - src_a))[..., None]
-    out_rgb = np.where(out_a[..., None] > 1e-5, num / np.maximum(out_a, 1e-5)[..., None], 0)
-    return out_rgb.astype(F32), out_a.astype(F32)
 
 
 def to_image(rgb_arr, alpha=None):

@@ -1,4 +1,4 @@
-"""The faceplate picture (2400 x 1600): anodised graphite (modern) or aged warm metal (vintage).
+"""The faceplate's shape and print at the picture's size (2400 x 1600), for the face scene.
 
 The plate carries everything that does not move: display windows behind the code-drawn text,
 wells under the keys, lamp tracks under the knob rings, scale ticks, screws and wordmarks.
@@ -8,8 +8,7 @@ import math
 import numpy as np
 
 import layout as L
-from common import (F32, blur, cover, fbm, font, grid, relief, rgb, scratch_mask, sdf_rrect,
-                    smoothstep, ss_mask, streaks)
+from common import F32, cover, font, grid, sdf_rrect, smoothstep, ss_mask
 
 W, H = 2400, 1600
 KEY_INSET = 2.5      # units between a key's part rectangle and its body
@@ -78,13 +77,13 @@ def check_ink_clear(ink):
         assert sub.size == 0 or sub.max() < 0.02, "silk-screen overlaps " + name
 
 
-def render(vintage):
-    rng = np.random.default_rng(20 + int(vintage))
+def fields(vintage):
+    """The plate's shape: relief (pixels), albedo factor of recesses, display glass coverage and
+    screw-head coverage."""
     X, Y = grid(W, H)
     Z = np.zeros((H, W), F32)          # relief in pixels
     dark = np.ones((H, W), F32)        # albedo factor of recesses
     glass = np.zeros((H, W), F32)      # coverage of display glass
-    sheen_g = np.zeros((H, W), F32)    # reflections on the display glass
 
     # plate edge chamfer
     d_edge = sdf_rrect(X, Y, 0, 0, W, H, 10)
@@ -119,10 +118,6 @@ def render(vintage):
         Z[sl] -= 6.0 * smoothstep(0, -px(min(mx, 3.0)), d_out)
         dark[sl] *= 1 - 0.55 * cover(d_out, 1.5)
         glass[sl] = np.maximum(glass[sl], cover(d_in, 1.2))
-        # glass reflections: a broad diagonal sheen and a hairline where the top lip meets the glass
-        u = (X[sl] - px(x)) / px(w) - 0.55 * (Y[sl] - px(y)) / px(w)
-        sheen_g[sl] += 0.016 * np.exp(-((u - 0.28) / 0.09) ** 2) + 0.008 * np.exp(-((u - 0.42) / 0.03) ** 2)
-        sheen_g[sl] += 0.035 * np.exp(-((Y[sl] - px(y) - 5.0) / 1.2) ** 2) * cover(d_in, 1.2)
 
     # knob lamp tracks and cap collars
     for cx in L.KNOB_CENTRE_X:
@@ -171,85 +166,4 @@ def render(vintage):
         Z[sl] += head * (dome - 3.5 * slot)
         screw_cov[sl] = np.maximum(screw_cov[sl], head)
         dark[sl] *= 1 - 0.5 * slot * head
-
-    # base metal
-    brush = 0.035 * streaks((H, W), rng, along=140, across=0.55) + 0.02 * streaks((H, W), rng, along=600, across=4)
-    base = rgb("#1d1d1c") if not vintage else rgb("#2a251e")
-    grain = blur(rng.standard_normal((H, W)).astype(F32), 0.5)
-    lum = 1 + brush + 0.05 * grain
-    if vintage:
-        pat = fbm((H, W), 260, rng, octaves=5)
-        lum *= 1 + 0.16 * pat
-        stain = smoothstep(0.25, 0.8, fbm((H, W), 120, rng, octaves=4))
-        lum *= 1 - 0.22 * stain
-    # photographic falloff: soft light from the upper left, darker corners
-    nx, ny = X / W - 0.5, Y / H - 0.5
-    lum *= 1 + 0.10 * (-(nx * 0.8 + ny * 0.6))
-    lum *= 1 - 0.30 * np.clip(np.hypot(nx * 1.05, ny * 1.2) - 0.18, 0, None) ** 1.6 * 2.2
-    # the softbox's anisotropic reflection: brushing spreads it into a broad vertical band in
-    # which the brush lines show most
-    band = np.exp(-((nx + 0.16 + 0.12 * ny) / 0.2) ** 2) * (0.10 if not vintage else 0.07)
-    lum *= 1 + band * (1 + 4.0 * brush)
-
-    Zs = blur(Z, 0.8)
-    diff, gloss = relief(Zs, shine=24.0)
-    col = base[None, None, :] * (lum * dark * (0.35 + 0.65 * diff))[..., None]
-    sheen = rgb("#9a9a98") if not vintage else rgb("#b8a688")
-    col += sheen[None, None, :] * (0.35 * gloss * dark)[..., None]
-
-    # screw heads are bare metal
-    scr = rgb("#6a6a6c") if not vintage else rgb("#8a7a5e")
-    scol = scr[None, None, :] * (0.3 + 0.75 * diff)[..., None] + 0.5 * gloss[..., None]
-    col = col * (1 - screw_cov[..., None]) + scol * screw_cov[..., None]
-
-    # silk-screen ink
-    ink = ink_layer()
-    check_ink_clear(ink)
-    if vintage:
-        wear = fbm((H, W), 14, rng, octaves=3)
-        ink = ink * np.clip(1.5 + 2.4 * wear, 0.15, 1) * 0.92
-        ink_col = rgb("#d8c894")
-    else:
-        ink_col = rgb("#cbcbc4")
-    col = col * (1 - ink[..., None]) + (ink_col[None, None, :] * (0.85 + 0.15 * diff)[..., None]) * ink[..., None]
-
-    # display glass: deep black, a faint diagonal reflection and an inner shadow under the top lip
-    gcol = rgb("#06070a") if not vintage else rgb("#0d0c0a")
-    refl = np.clip(0.5 - (X * 0.35 + Y) / H, 0, 1)
-    gl = gcol[None, None, :] * np.ones((H, W, 1), F32)
-    gl += (0.010 * refl + sheen_g)[..., None]
-    if vintage:
-        fog = 0.028 + 0.02 * fbm((H, W), 60, rng, octaves=3)
-        gl += np.array([1.0, 0.95, 0.82], F32)[None, None, :] * fog[..., None]
-    lip = blur(1 - glass, 5.0) * glass
-    gl *= (1 - 0.6 * lip)[..., None]
-    col = col * (1 - glass[..., None]) + gl * glass[..., None]
-
-    if vintage:
-        # fine, mostly straight scratches: bright where they cut the oxide, a few deeper dark ones
-        sc = scratch_mask((H, W), rng, 900, 60, width=1, alpha=(0.05, 0.35), bend_sd=0.08)
-        sc = np.clip(sc + scratch_mask((H, W), rng, 120, 220, width=1, alpha=(0.05, 0.25), bend_sd=0.05), 0, 1)
-        col += rgb("#4a4236")[None, None, :] * sc[..., None]
-        deep = scratch_mask((H, W), rng, 40, 90, width=1.5, alpha=(0.2, 0.5), bend_sd=0.15)
-        col *= (1 - 0.5 * deep)[..., None]
-        # edge wear: bare metal where the recess lips and the plate edge catch hands
-        gy_, gx_ = np.gradient(Zs)
-        lips = smoothstep(0.4, 1.6, blur(np.hypot(gx_, gy_), 1.5))
-        worn = lips * smoothstep(0.1, 0.8, fbm((H, W), 50, rng, octaves=4)) * 0.6
-        worn = blur(worn, 1.2)
-        col = col * (1 - worn[..., None]) + (rgb("#7a6c56") * (0.6 + 0.4 * diff[..., None])) * worn[..., None]
-        # greasy haze where hands rest, and darker oxidised corners
-        haze = smoothstep(0.1, 0.9, fbm((H, W), 300, rng, octaves=3))
-        col += rgb("#2a261e")[None, None, :] * (0.25 * haze)[..., None]
-        corner = np.clip(np.hypot(nx, ny) * 1.6 - 0.55, 0, 1)
-        col *= (1 - 0.25 * corner)[..., None]
-        # grime in the recesses
-        grime = np.clip(-Zs / 5.0, 0, 1) * (1 - glass)
-        col *= (1 - 0.25 * grime)[..., None]
-        col *= np.array([1.03, 1.0, 0.93], F32)[None, None, :]
-
-    # calibrate: the picture's median colour equals the plate colour of the layout
-    target = rgb("#1a1a19") if not vintage else rgb("#221f1a")
-    med = np.median(col.reshape(-1, 3)[::7], axis=0)
-    col *= (target / np.maximum(med, 1e-4))[None, None, :]
-    return col
+    return Z, dark, glass, screw_cov
