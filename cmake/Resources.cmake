@@ -25,3 +25,9 @@ juce_add_binary_data(FactoryProgramData
     HEADER_NAME FactoryProgramData.h
     NAMESPACE FactoryProgramData
     SOURCES ${CARVELLO_FACTORY_PROGRAMS})
+
+# JUCE regenerates resource data only when its file list is rewritten, and CMake rewrites that list
+# when it configures: a changed picture, typeface or program has to run the configuration again.
+file(GLOB CARVELLO_FONTS ${CMAKE_SOURCE_DIR}/resources/fonts/*.ttf)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CARVELLO_PICTURES} ${BRINDLE_CONTEXT_PICTURES} ${CARVELLO_FACTORY_PROGRAMS} ${CARVELLO_FONTS})
