@@ -3,6 +3,9 @@
 // Built with AVX2 enabled (see Plugin.cmake) where the compiler targets x86-64, without FMA and
 // with contraction off: a fused multiply-add would round differently from the baseline. The CPU
 // check lives in EngineOversampler.cpp, built for the baseline, so nothing here runs before it.
+/** The table EngineOversampler.cpp asks for, or nullptr where the compiler has no AVX2. */
+const HalfBandPasses* avx2HalfBandPasses();
+
 #if defined(__AVX2__)
 
 #include <immintrin.h>
