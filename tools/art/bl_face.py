@@ -93,7 +93,7 @@ def plate_maps():
         rough = 0.30 + 0.6 * np.abs(brush)
         aniso = np.full((H, W), 0.8, F32)
         ink_c, glass_c, screw_c = lin("#d4d4cc"), lin("#020203"), lin("#8a8a8c")
-        glass_r = 0.04
+        glass_r = 0.05
         k = ink
     else:
         # dark enamel over brass: the brass shows where hands and tools wore the paint off
@@ -391,12 +391,25 @@ PLATE = plate_object()
 warm = (1.0, 0.95, 0.87) if VINT else (1.0, 0.99, 0.97)
 area_light(scene, "key", tuple(at(-700, -900, 1300)), tuple(at(500, 350, 0)), 9.0, 9000, warm, size_y=5.0)
 area_light(scene, "fill", tuple(at(2000, 1300, 1500)), tuple(at(600, 400, 0)), 14.0, 2500)
-card = area_light(scene, "card", tuple(at(300, 60, 2200)), tuple(at(300, 60, 0)), 16.0, 450, size_y=6.0)
+card = area_light(scene, "card", tuple(at(300, 60, 2200)), tuple(at(300, 60, 0)), 22.0, 450, size_y=9.0)
 card.rotation_euler.z = math.radians(-30)   # its edge crosses the glass at a slant
 w = bpy.data.worlds.new("world")
 w.use_nodes = True
-w.node_tree.nodes["Background"].inputs[0].default_value = (0.012, 0.012, 0.012, 1)
-w.cycles.sample_as_light = False    # a uniform world gains nothing from being sampled
+# a studio: dark overhead, a bright band low around the horizon that bevels and knurls catch
+nt = w.node_tree
+tc = nt.nodes.new("ShaderNodeTexCoord")
+sep = nt.nodes.new("ShaderNodeSeparateXYZ")
+nt.links.new(tc.outputs["Generated"], sep.inputs[0])
+ramp = nt.nodes.new("ShaderNodeValToRGB")
+els = ramp.color_ramp.elements
+els[0].position, els[0].color = 0.0, (0.02, 0.02, 0.02, 1)
+els[1].position, els[1].color = 1.0, (0.006, 0.006, 0.006, 1)
+for pos, v in ((0.08, 0.14), (0.3, 0.03)):
+    e = els.new(pos)
+    e.color = (v, v, v, 1)
+nt.links.new(sep.outputs["Z"], ramp.inputs["Fac"])
+nt.links.new(ramp.outputs["Color"], nt.nodes["Background"].inputs[0])
+w.cycles.sample_as_light = False    # glossy rays find the band well enough; sampling it costs more
 scene.world = w
 ortho_camera(scene, W * 0.5 * S, z=10.0, xy=(W * 0.25 * S, -H * 0.25 * S))
 
