@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 // The sample loops of the engine's half-band stages, written once over a "lanes" type so the same
 // code runs four outputs at a time (SSE2, the x86-64 baseline), eight (AVX2, chosen at run time)
@@ -57,17 +58,18 @@ struct HalfBandPassesOver
     static constexpr int group = width * (int) unroll;
     static_assert (group <= halfBandMaxGroup, "the buffers' room must hold a whole group");
 
-    /** The symmetric sums of the outputs [first, first + group): zero, then for every
-        outer tap j in order, + (older sample + newer sample) * tap. */
+    /** The symmetric sums of the count vectors of outputs from first: zero, then for every outer
+        tap j in order, + (older sample + newer sample) * tap. */
+    template <size_t count>
     static void symmetricSums (const HalfBandFilter& filter, const float* history, int first, V* sums)
     {
-        for (size_t u = 0; u < unroll; ++u)
+        for (size_t u = 0; u < count; ++u)
             sums[u] = L::zero();
         const float* older = history + first;
         const float* newer = history + first + filter.centre;
         const auto addTap = [&] (int j) {
             const V tap = L::load (filter.taps + HalfBandFilter::tapStride * j);
-            for (size_t u = 0; u < unroll; ++u)
+            for (size_t u = 0; u < count; ++u)
                 sums[u] = L::add (sums[u], L::mul (L::add (L::load (older + j + (int) u * width), L::load (newer - j + (int) u * width)), tap));
         };
         // Two taps per turn halve the loop's own instructions; each sum still takes them in order.
@@ -81,16 +83,27 @@ struct HalfBandPassesOver
             addTap (j);
     }
 
+    /** Calls step<unroll> on whole groups of outputs, then step<1> on single vectors for the rest,
+        so a short call computes few outputs past its end. */
+    template <typename Step>
+    static void inGroups (int numOutputs, Step&& step)
+    {
+        int first = 0;
+        for (; first + group <= numOutputs; first += group)
+            step (first, std::integral_constant<size_t, unroll>());
+        for (; first < numOutputs; first += width)
+            step (first, std::integral_constant<size_t, 1>());
+    }
+
     static void up (const HalfBandFilter& filter, const float* history, int numInputs, float* out, bool doubled)
     {
         const V centreTap = L::broadcast (filter.centreTap);
         const V two = L::broadcast (2.0f);
         const float* centreSamples = history + (filter.centre + 1) / 2;
-        for (int first = 0; first < numInputs; first += group)
-        {
-            V sums[unroll];
-            symmetricSums (filter, history, first, sums);
-            for (size_t u = 0; u < unroll; ++u)
+        inGroups (numInputs, [&] (int first, auto count) {
+            V sums[count];
+            symmetricSums<count> (filter, history, first, sums);
+            for (size_t u = 0; u < count; ++u)
             {
                 const int i = first + (int) u * width;
                 const V odd = L::mul (L::load (centreSamples + i), centreTap);
@@ -99,7 +112,7 @@ struct HalfBandPassesOver
                 else
                     L::storeInterleaved (out + 2 * i, sums[u], odd);
             }
-        }
+        });
     }
 
     static void down (const HalfBandFilter& filter, const float* in, float* evenHistory, float* oddHistory,
@@ -116,16 +129,15 @@ struct HalfBandPassesOver
         }
 
         const V centreTap = L::broadcast (filter.centreTap);
-        for (int first = 0; first < numOutputs; first += group)
-        {
-            V sums[unroll];
-            symmetricSums (filter, evenHistory, first, sums);
-            for (size_t u = 0; u < unroll; ++u)
+        inGroups (numOutputs, [&] (int first, auto count) {
+            V sums[count];
+            symmetricSums<count> (filter, evenHistory, first, sums);
+            for (size_t u = 0; u < count; ++u)
             {
                 const int i = first + (int) u * width;
                 L::store (out + i, L::add (sums[u], L::mul (L::load (oddHistory + i), centreTap)));
             }
-        }
+        });
     }
 
     static constexpr HalfBandPasses table() { return { &up, &down }; }
