@@ -1,6 +1,6 @@
-#include "CvSkin.h"
-#include "ParamIDs.h"
-#include "PluginProcessor.h"
+#include "ui/CvSkin.h"
+#include "plugin/ParamIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

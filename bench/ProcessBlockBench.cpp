@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "SideBySide.h"
 
 // The whole processBlock, stereo at 48 kHz, beside the oversampler alone (see SideBySide.h).

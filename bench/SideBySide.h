@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineOversampler.h"
+#include "plugin/EngineOversampler.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -21,8 +21,8 @@ namespace bench
 {
 constexpr double hostRate = 48000.0;
 constexpr int numChannels = 2;
-constexpr int subBlock = 16;    // the engine's longest sub-block, in host samples
-constexpr int roundLength = 4096;  // host samples per benchmark iteration
+constexpr int subBlock = 16;      // the engine's longest sub-block, in host samples
+constexpr int roundLength = 4096; // host samples per benchmark iteration
 
 /** CPU time of this thread in seconds; time the scheduler gives to other processes does not count. */
 inline double threadSeconds()

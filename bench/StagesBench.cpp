@@ -1,7 +1,7 @@
-#include "LoudnessMatch.h"
+#include "dsp/LoudnessMatch.h"
 #include "SideBySide.h"
-#include "TapeChannelDSP.h"
-#include "WowFlutterLine.h"
+#include "dsp/TapeChannelDSP.h"
+#include "dsp/WowFlutterLine.h"
 
 // Each engine stage alone, stereo at 48 kHz in sub-blocks of 16 host samples, called as the
 // engine calls it, beside the oversampler alone (see SideBySide.h).

@@ -1,8 +1,8 @@
 # The tape engine's sample loops: plain C++, no JUCE, so it builds and tests without a host.
 file(GLOB CARVELLO_DSP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dsp/*.cpp)
 add_library(carvello_dsp STATIC ${CARVELLO_DSP_SOURCES})
-target_include_directories(carvello_dsp PUBLIC ${CMAKE_SOURCE_DIR}/dsp)
-target_compile_options(carvello_dsp PRIVATE -Wall -Wextra)
+# Our headers are included by folder ("dsp/...", "plugin/..."), so the layer of each is in sight.
+target_include_directories(carvello_dsp PUBLIC ${CMAKE_SOURCE_DIR})
 
 # The tape stage's AVX2 kernels: only this file is built for AVX2 and FMA, and the stage picks it
 # at run time when the CPU has both; everything else keeps the baseline instruction set.

@@ -5,7 +5,7 @@ set(CARVELLO_FUZZ_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz)
 function(carvello_add_fuzzer name source)
     add_executable(${name} ${CARVELLO_FUZZ_DIR}/${source})
     carvello_link_shared_code(${name})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/render)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     string(REPLACE "fuzz_" "" corpus ${name})
     add_test(NAME ${name}.seeds

@@ -9,12 +9,10 @@ target_compile_definitions(carvello_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0)
+    ${CARVELLO_JUCE_DEFINITIONS})
 target_link_libraries(carvello_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
-    juce::juce_recommended_config_flags
     GTest::gtest)
 if(TARGET PkgConfig::CARVELLO_CODECS)
     target_link_libraries(carvello_host_tests PRIVATE PkgConfig::CARVELLO_CODECS)

@@ -24,7 +24,7 @@ add_library(Carvello_LV2 MODULE
     ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2Ui.cpp
     ${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2EventLoop.cpp)
 carvello_link_shared_code(Carvello_LV2)
-target_include_directories(Carvello_LV2 BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
+target_include_directories(Carvello_LV2 SYSTEM BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
 target_compile_definitions(Carvello_LV2 PRIVATE
     CARVELLO_LV2_URI="${CARVELLO_LV2_URI}")
 # The message thread needs the window system's headers, which clash with the rest of the framework.
@@ -59,3 +59,7 @@ if(CARVELLO_COPY_PLUGINS)
         COMMAND ${CMAKE_COMMAND} -E copy_directory $<TARGET_FILE_DIR:Carvello_LV2> $ENV{HOME}/.lv2/Carvello.lv2
         VERBATIM)
 endif()
+# The LV2 headers' iteration macros declare their variables in parentheses; GCC warns where they
+# expand, in our file.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/plugin/lv2/Lv2Plugin.cpp PROPERTIES
+    COMPILE_OPTIONS "${CARVELLO_WARNINGS};-Wno-parentheses")

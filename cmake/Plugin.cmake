@@ -33,16 +33,11 @@ target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
 set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 target_link_options(Carvello_VST3 PRIVATE ${CARVELLO_PLUGIN_MODULE_LINK_OPTIONS})
 
-target_include_directories(Carvello PUBLIC
-    ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_SOURCE_DIR}/presets ${CMAKE_SOURCE_DIR}/ui)
+target_include_directories(Carvello PUBLIC ${CMAKE_SOURCE_DIR})
 
 target_compile_definitions(Carvello PUBLIC
     CARVELLO_VERSION_STRING="${PROJECT_VERSION}"
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_VST3_CAN_REPLACE_VST2=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0)
+    ${CARVELLO_JUCE_DEFINITIONS})
 
 target_link_libraries(Carvello
     PRIVATE
@@ -53,9 +48,7 @@ target_link_libraries(Carvello
         carvello_dsp
         CarvelloBinaryData
         FactoryProgramData
-        BrindleContextAssets
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+        BrindleContextAssets)
 
 # Debian's JUCE uses the system codecs but its CMake package does not link them.
 if(NOT CARVELLO_JUCE_DIR)

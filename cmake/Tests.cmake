@@ -33,7 +33,7 @@ add_executable(carvello_tests ${CARVELLO_TESTS})
 carvello_link_shared_code(carvello_tests)
 # The renderer's core brings the demo clip that loudness tests play.
 target_link_libraries(carvello_tests PRIVATE carvello_test_support carvello_render_core)
-target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/render)
+target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # The command-line tests run the renderer and the measuring tool themselves.
 target_compile_definitions(carvello_tests PRIVATE
     CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>"
@@ -56,6 +56,16 @@ gtest_discover_tests(carvello_race_tests DISCOVERY_MODE PRE_TEST
 add_test(NAME state.access COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
          -P ${CMAKE_SOURCE_DIR}/tests/StateAccessCheck.cmake)
 
+# The source folders keep to their layers: dsp <- plugin <- presets, ui <- tools.
+add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+
+# Every C++ file keeps to .clang-format (tools/format-check.sh; clang-format-14 from tools/setup.sh).
+find_program(CARVELLO_CLANG_FORMAT clang-format-14)
+if(CARVELLO_CLANG_FORMAT)
+    add_test(NAME format COMMAND ${CMAKE_COMMAND} -E env CLANG_FORMAT=${CARVELLO_CLANG_FORMAT}
+             ${CMAKE_SOURCE_DIR}/tools/format-check.sh)
+endif()
+
 # The art tools read the face's tables from the editor's headers; this holds the committed
 # pictures of both finishes to that catalogue, as the art tools see it.
 find_package(Python3 COMPONENTS Interpreter)
@@ -72,7 +82,10 @@ if(NOT CARVELLO_SANITIZE)
     target_link_libraries(carvello_realtime_tests PRIVATE carvello_test_support)
     target_include_directories(carvello_realtime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/plugin)
     # The LV2 entry's audio thread, loaded as a host loads it.
-    target_include_directories(carvello_realtime_tests BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
+    target_include_directories(carvello_realtime_tests SYSTEM BEFORE PRIVATE ${CARVELLO_LV2_HEADER_ROOT})
+    # It includes the entry's port header, whose LV2 iteration macros GCC warns about where they expand.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/realtime/Lv2RunRealtimeTests.cpp PROPERTIES
+        COMPILE_OPTIONS "${CARVELLO_WARNINGS};-Wno-parentheses")
     target_compile_definitions(carvello_realtime_tests PRIVATE CARVELLO_LV2_ENTRY_LIBRARY="$<TARGET_FILE:Carvello_LV2>")
     target_link_libraries(carvello_realtime_tests PRIVATE ${CMAKE_DL_LIBS})
     add_dependencies(carvello_realtime_tests Carvello_LV2)

@@ -14,4 +14,3 @@ file(GLOB CARVELLO_MEASURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/m
 add_executable(carvello-measure ${CARVELLO_MEASURE_SOURCES})
 carvello_link_shared_code(carvello-measure)
 target_link_libraries(carvello-measure PRIVATE carvello_render_core)
-target_include_directories(carvello-measure PRIVATE ${CMAKE_SOURCE_DIR}/tools/render)

@@ -5,8 +5,8 @@
 
 namespace
 {
-constexpr double drySilence = 1e-10;  // about -100 dB
-constexpr double wetSilence = 1e-16;  // about -160 dB
+constexpr double drySilence = 1e-10; // about -100 dB
+constexpr double wetSilence = 1e-16; // about -160 dB
 constexpr float correctionLimitDb = 24.0f;
 } // namespace
 

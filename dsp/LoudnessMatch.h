@@ -38,6 +38,6 @@ private:
     double sampleRate = 44100.0;
     int delayLength = 1;
     int alignedDelayPos = 0;
-    std::vector<std::vector<float>> alignedDelay;  // one ring per channel
-    std::vector<std::vector<float>> alignedInput;  // delayed dry samples of the current sub-block
+    std::vector<std::vector<float>> alignedDelay; // one ring per channel
+    std::vector<std::vector<float>> alignedInput; // delayed dry samples of the current sub-block
 };

@@ -129,10 +129,10 @@ struct TapeStretch
     static constexpr int padding = 4;
     static_assert (2 * (TapeKernels::maxCount + 1) + padding <= capacity);
 
-    alignas (32) double curveInput[capacity];  // first pair: the curve's previous inputs, then u
-    alignas (32) double curve[capacity];       // the curve's output, faded
-    alignas (32) double compressor[capacity];  // the compressor's exponent, then its coefficient
-    alignas (32) double bump[capacity];        // the band-passed input, then its tanh
+    alignas (32) double curveInput[capacity]; // first pair: the curve's previous inputs, then u
+    alignas (32) double curve[capacity];      // the curve's output, faded
+    alignas (32) double compressor[capacity]; // the compressor's exponent, then its coefficient
+    alignas (32) double bump[capacity];       // the band-passed input, then its tanh
     alignas (32) double out[capacity];
 
     const TapeChannelDSP& first;
@@ -211,7 +211,7 @@ struct TapeStretch
         {
             V x = L::pairOf (static_cast<double> (inputs[0][i]), static_cast<double> (inputs[1][i]));
             // A non-finite sample would poison every recursive state for good; it counts as silence.
-            x = L::select (L::less (L::abs (x), infinity), x, zero);  // NaN compares false
+            x = L::select (L::less (L::abs (x), infinity), x, zero); // NaN compares false
 
             emphasis += emphasisCoeff * (x - emphasis);
             const V u = emphasis + emphasisGain * (x - emphasis);

@@ -114,7 +114,7 @@ private:
     double driveFade = 0.0;
     // Reciprocals and scales kept with the coefficients, so the sample loop multiplies.
     double inverseDriveGain = 0.0;
-    double deemphasisScale = 1.0;     // 1 / (g + emphasisCoeff * (1 - g))
-    double cutoffToExponent = 0.0;    // -2 pi / fs
-    double maxCutoff = 0.0;           // 0.45 fs
+    double deemphasisScale = 1.0;  // 1 / (g + emphasisCoeff * (1 - g))
+    double cutoffToExponent = 0.0; // -2 pi / fs
+    double maxCutoff = 0.0;        // 0.45 fs
 };

@@ -10,12 +10,12 @@ struct TapeKernels
     /** The tape curve's shape for one stretch of samples. */
     struct Curve
     {
-        double gain;         // k
-        double inverseGain;  // 1 / k
-        double bias;         // b
-        double norm;         // n
-        double tanhBias;     // tanh(b)
-        double fade;         // s: y = u + (curve - u) * s
+        double gain;        // k
+        double inverseGain; // 1 / k
+        double bias;        // b
+        double norm;        // n
+        double tanhBias;    // tanh(b)
+        double fade;        // s: y = u + (curve - u) * s
     };
 
     /** Longest stretch a kernel takes. */

@@ -75,8 +75,14 @@ struct PairLanes
         std::memcpy (&d, &bits, sizeof d);
         return { { d, d } };
     }
-    static V bitAnd (V v, std::int64_t mask) { return bitwise (v, fromBits (mask), [] (auto x, auto y) { return x & y; }); }
-    static V bitOr (V a, V b) { return bitwise (a, b, [] (auto x, auto y) { return x | y; }); }
+    static V bitAnd (V v, std::int64_t mask)
+    {
+        return bitwise (v, fromBits (mask), [] (auto x, auto y) { return x & y; });
+    }
+    static V bitOr (V a, V b)
+    {
+        return bitwise (a, b, [] (auto x, auto y) { return x | y; });
+    }
     static Mask less (V a, V b) { return { { a.v[0] < b.v[0], a.v[1] < b.v[1] } }; }
     static V select (Mask m, V ifTrue, V ifFalse) { return { { m.m[0] ? ifTrue.v[0] : ifFalse.v[0], m.m[1] ? ifTrue.v[1] : ifFalse.v[1] } }; }
     static bool any (Mask m) { return m.m[0] || m.m[1]; }
@@ -102,11 +108,11 @@ struct PairLanes
 };
 
 /** Horner's rule over a table of coefficients, highest first. */
-template <class L, int N>
+template <class L, std::size_t N>
 typename L::V polynomial (typename L::V x, const double (&c)[N])
 {
     auto sum = L::broadcast (c[0]);
-    for (int i = 1; i < N; ++i)
+    for (std::size_t i = 1; i < N; ++i)
         sum = L::mulAdd (sum, x, L::broadcast (c[i]));
     return sum;
 }
@@ -118,9 +124,20 @@ typename L::V exp (typename L::V x)
     using V = typename L::V;
     // Taylor coefficients 1/13! ... 1/0!: on |r| <= ln2 / 2 the first term left out is below 1e-17.
     static constexpr double taylor[] = {
-        1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-        1.0 / 40320.0,      1.0 / 5040.0,      1.0 / 720.0,      1.0 / 120.0,     1.0 / 24.0,
-        1.0 / 6.0,          0.5,               1.0,              1.0,
+        1.0 / 6227020800.0,
+        1.0 / 479001600.0,
+        1.0 / 39916800.0,
+        1.0 / 3628800.0,
+        1.0 / 362880.0,
+        1.0 / 40320.0,
+        1.0 / 5040.0,
+        1.0 / 720.0,
+        1.0 / 120.0,
+        1.0 / 24.0,
+        1.0 / 6.0,
+        0.5,
+        1.0,
+        1.0,
     };
     x = L::min (L::max (x, L::broadcast (-expLimit)), L::broadcast (expLimit));
     const V rounded = L::mulAdd (x, L::broadcast (log2e), L::broadcast (roundingMagic));
@@ -138,8 +155,17 @@ typename L::V log1p (typename L::V t)
     // (s = (t - 1) / (t + 3), plus ln 2), so |s| stays below 0.172 and the odd series of atanh up
     // to s^21 is exact to double precision.
     static constexpr double series[] = {
-        1.0 / 21.0, 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0,
-        1.0 / 9.0,  1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0,  1.0,
+        1.0 / 21.0,
+        1.0 / 19.0,
+        1.0 / 17.0,
+        1.0 / 15.0,
+        1.0 / 13.0,
+        1.0 / 11.0,
+        1.0 / 9.0,
+        1.0 / 7.0,
+        1.0 / 5.0,
+        1.0 / 3.0,
+        1.0,
     };
     const auto halved = L::less (L::broadcast (sqrt2Minus1), t);
     const V s = L::select (halved, t - L::broadcast (1.0), t) / (t + L::select (halved, L::broadcast (3.0), L::broadcast (2.0)));

@@ -6,11 +6,11 @@
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-constexpr int centreTap = 15;          // tap that carries a whole-sample delay
-constexpr double wowMix = 0.78;        // share of the slow generator
-constexpr double flutterMix = 0.22;    // share of the fast one
-constexpr double flutterSpeed = 8.0;   // flutter rate relative to wow
-constexpr double silentDepth = 1e-12;  // below this swing the generators rest
+constexpr int centreTap = 15;         // tap that carries a whole-sample delay
+constexpr double wowMix = 0.78;       // share of the slow generator
+constexpr double flutterMix = 0.22;   // share of the fast one
+constexpr double flutterSpeed = 8.0;  // flutter rate relative to wow
+constexpr double silentDepth = 1e-12; // below this swing the generators rest
 } // namespace
 
 void WowFlutterLine::prepare (double sampleRate, int numChannels)

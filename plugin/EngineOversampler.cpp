@@ -31,7 +31,7 @@ struct SseLanes
 {
     using V = __m128;
     static constexpr int width = 4;
-    static constexpr size_t unroll = 4;  // sums in flight, to cover the adder's latency
+    static constexpr size_t unroll = 4; // sums in flight, to cover the adder's latency
     static V zero() { return _mm_setzero_ps(); }
     static V load (const float* p) { return _mm_loadu_ps (p); }
     static V broadcast (float v) { return _mm_set1_ps (v); }

@@ -55,8 +55,8 @@ private:
         float* upHistory[numStages] {};
         float* downEvenHistory[numStages] {};
         float* downOddHistory[numStages] {};
-        float* rateBuffer[numStages + 1] {};  // rateBuffer[s]: 2^s times the host rate; [0] holds the output
-        float delayInput = 0.0f, delayOutput = 0.0f;  // the fractional delay's last input and output
+        float* rateBuffer[numStages + 1] {};         // rateBuffer[s]: 2^s times the host rate; [0] holds the output
+        float delayInput = 0.0f, delayOutput = 0.0f; // the fractional delay's last input and output
     };
 
     void processChannelUp (Channel&, const float* input, int numSamples) const noexcept;

@@ -17,7 +17,7 @@ struct Avx2Lanes
 {
     using V = __m256;
     static constexpr int width = 8;
-    static constexpr size_t unroll = 2;  // sums in flight, to cover the adder's latency
+    static constexpr size_t unroll = 2; // sums in flight, to cover the adder's latency
     static V zero() { return _mm256_setzero_ps(); }
     static V load (const float* p) { return _mm256_loadu_ps (p); }
     static V broadcast (float v) { return _mm256_set1_ps (v); }
@@ -48,6 +48,9 @@ const HalfBandPasses* avx2HalfBandPasses() { return &avx2Passes; }
 
 #else
 
-const HalfBandPasses* avx2HalfBandPasses() { return nullptr; }
+const HalfBandPasses* avx2HalfBandPasses()
+{
+    return nullptr;
+}
 
 #endif

@@ -14,12 +14,12 @@
     and the centre tap are used. */
 struct HalfBandFilter
 {
-    int centre = 0;      // index of the centre tap: half the filter order, an odd number
-    int numTaps = 0;     // (centre + 1) / 2 outer taps, pairs of symmetric samples
-    const float* taps = nullptr;  // tap 2j repeated tapStride times at taps + tapStride * j
+    int centre = 0;              // index of the centre tap: half the filter order, an odd number
+    int numTaps = 0;             // (centre + 1) / 2 outer taps, pairs of symmetric samples
+    const float* taps = nullptr; // tap 2j repeated tapStride times at taps + tapStride * j
     float centreTap = 0.0f;
 
-    static constexpr int tapStride = 8;  // the widest lanes' width, so every width loads a whole tap
+    static constexpr int tapStride = 8; // the widest lanes' width, so every width loads a whole tap
 };
 
 /** Outputs are computed in groups of this many at most; buffers keep twice this much room past
@@ -54,7 +54,7 @@ struct HalfBandPassesOver
 {
     using V = typename L::V;
     static constexpr int width = L::width;
-    static constexpr size_t unroll = L::unroll;  // independent sums in flight
+    static constexpr size_t unroll = L::unroll; // independent sums in flight
     static constexpr int group = width * (int) unroll;
     static_assert (group <= halfBandMaxGroup, "the buffers' room must hold a whole group");
 
@@ -148,7 +148,7 @@ struct ScalarLanes
 {
     using V = float;
     static constexpr int width = 1;
-    static constexpr size_t unroll = 8;  // sums in flight
+    static constexpr size_t unroll = 8; // sums in flight
     static V zero() { return 0.0f; }
     static V load (const float* p) { return *p; }
     static V broadcast (float v) { return v; }

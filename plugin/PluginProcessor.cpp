@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
-#include "PluginEditor.h"
-#include "FactoryPrograms.h"
+#include "presets/FactoryPrograms.h"
 
 namespace
 {
@@ -94,7 +93,6 @@ bool CarvelloAudioProcessor::acceptsMidi() const { return false; }
 bool CarvelloAudioProcessor::producesMidi() const { return false; }
 bool CarvelloAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const { return bypassParameter; }
-juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
 bool CarvelloAudioProcessor::hasEditor() const { return true; }
 
 // Programs live inside the editor; the host sees a single unnamed program.

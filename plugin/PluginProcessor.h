@@ -2,12 +2,12 @@
 
 #include "EngineOversampler.h"
 #include "ParamIDs.h"
-#include "PresetManager.h"
+#include "presets/PresetManager.h"
 #include "SharedState.h"
 #include "StateDocument.h"
-#include "LoudnessMatch.h"
-#include "TapeChannelDSP.h"
-#include "WowFlutterLine.h"
+#include "dsp/LoudnessMatch.h"
+#include "dsp/TapeChannelDSP.h"
+#include "dsp/WowFlutterLine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -242,8 +242,7 @@ void CarvelloAudioProcessor::runEnginePath (juce::AudioBuffer<float>& chunk, int
 void CarvelloAudioProcessor::performControlUpdate (const EngineTargets& targets)
 {
     // One-pole glide with a 20 ms time constant, snapped once it is inaudibly close.
-    const auto glide = [coeff = controlCoeff] (float& value, float target)
-    {
+    const auto glide = [coeff = controlCoeff] (float& value, float target) {
         value = target + coeff * (value - target);
         if (std::abs (value - target) < 1.0e-6f)
             value = target;

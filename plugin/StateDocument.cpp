@@ -52,8 +52,7 @@ bool isSafeToParse (const juce::String& text)
 
     while ((i = s.find ('<', i)) != std::string_view::npos)
     {
-        auto skipPast = [&] (std::string_view terminator)
-        {
+        auto skipPast = [&] (std::string_view terminator) {
             const auto end = s.find (terminator, i);
             return end == std::string_view::npos ? std::string_view::npos : end + terminator.size();
         };

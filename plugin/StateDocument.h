@@ -2,7 +2,10 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-namespace juce { class AudioProcessor; }
+namespace juce
+{
+class AudioProcessor;
+}
 
 /** Root properties of the state tree beside the parameters. */
 inline const juce::Identifier presetNameProp { "presetName" };

@@ -22,8 +22,7 @@ std::vector<Program> loadAll()
     }
 
     // The same order as the program list, so every listing of the names agrees.
-    std::stable_sort (programs.begin(), programs.end(), [] (const Program& a, const Program& b)
-                      { return a.name.compareIgnoreCase (b.name) < 0; });
+    std::stable_sort (programs.begin(), programs.end(), [] (const Program& a, const Program& b) { return a.name.compareIgnoreCase (b.name) < 0; });
     return programs;
 }
 } // namespace

@@ -1,20 +1,20 @@
 #include "PlainFile.h"
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
- #include <cerrno>
- #include <cstring>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #endif
 
 juce::String PlainFile::whyNot (const juce::File& file)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     if (file.isDirectory())
         return "it is a folder";
     return file.existsAsFile() ? juce::String() : juce::String ("no such file");
-   #else
+#else
     // juce::File counts pipes, devices and sockets as files, so the type comes from stat.
-    struct stat info {};
+    struct stat info = {};
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? juce::String ("no such file") : juce::String (std::strerror (errno));
 
@@ -29,5 +29,5 @@ juce::String PlainFile::whyNot (const juce::File& file)
     if (S_ISSOCK (info.st_mode))
         return "it is a socket, not a regular file";
     return "it is not a regular file";
-   #endif
+#endif
 }

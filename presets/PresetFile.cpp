@@ -1,6 +1,6 @@
 #include "PresetFile.h"
 #include "PlainFile.h"
-#include "StateDocument.h"
+#include "plugin/StateDocument.h"
 
 namespace PresetFile
 {

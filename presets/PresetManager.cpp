@@ -1,7 +1,7 @@
 #include "PresetManager.h"
 #include "PlainFile.h"
 #include "PresetFile.h"
-#include "StateDocument.h"
+#include "plugin/StateDocument.h"
 
 const juce::String PresetManager::factoryName { "Init" };
 
@@ -10,9 +10,9 @@ PresetManager::PresetManager (SharedState& sharedState) : state (sharedState) {}
 juce::File PresetManager::getPresetsDirectory()
 {
     auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #if JUCE_MAC
+#if JUCE_MAC
     base = base.getChildFile ("Application Support");
-   #endif
+#endif
     return base.getChildFile ("Brindle Audio").getChildFile ("Carvello").getChildFile ("Presets");
 }
 
@@ -34,8 +34,7 @@ void PresetManager::rescanAll()
             found.push_back ({ name, false, file });
     }
 
-    std::stable_sort (found.begin(), found.end(), [] (const Entry& a, const Entry& b)
-                      { return a.name.compareIgnoreCase (b.name) < 0; });
+    std::stable_sort (found.begin(), found.end(), [] (const Entry& a, const Entry& b) { return a.name.compareIgnoreCase (b.name) < 0; });
     entries.insert (entries.end(), found.begin(), found.end());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SharedState.h"
+#include "plugin/SharedState.h"
 
 /** The program list: the factory "Init" followed by the preset files of the user's folder.
     Keeps no current index: the current program is whatever the state's "presetName" names.

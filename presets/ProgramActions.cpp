@@ -1,5 +1,5 @@
 #include "ProgramActions.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "PresetFile.h"
 
 namespace ProgramActions

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# CI sets CARVELLO_WERROR=ON: a warning in our own code fails the run.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCARVELLO_WERROR="${CARVELLO_WERROR:-OFF}"
 cmake --build build -j2
 ctest --test-dir build -j2 --output-on-failure

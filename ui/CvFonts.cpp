@@ -99,9 +99,9 @@ juce::Font Fonts::make (const juce::Typeface::Ptr& face, float height)
     return brindle::context::fontFromTypeface (face, height);
 }
 
-juce::Font Fonts::medium (float height)  { return make (faces().medium, height); }
+juce::Font Fonts::medium (float height) { return make (faces().medium, height); }
 juce::Font Fonts::regular (float height) { return make (faces().regular, height); }
-juce::Font Fonts::bold (float height)    { return make (faces().bold, height); }
+juce::Font Fonts::bold (float height) { return make (faces().bold, height); }
 
 juce::Font Fonts::tracked (juce::Font font, float tracking)
 {

@@ -14,8 +14,8 @@ namespace
 {
 constexpr float degreesToRadians = 0.017453292f;
 // The lit sector reaches a little past the pointer, and starts the same margin before the scale.
-constexpr float sectorMargin = 0.09817477f;  // pi / 32
-constexpr float sectorStart = -2.4543693f;   // -3 pi / 4 - pi / 32
+constexpr float sectorMargin = 0.09817477f; // pi / 32
+constexpr float sectorStart = -2.4543693f;  // -3 pi / 4 - pi / 32
 constexpr float dimmedOpacity = 0.34f;
 constexpr float reportThreshold = 0.0001f;
 

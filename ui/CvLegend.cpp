@@ -3,7 +3,7 @@
 #include "CvFonts.h"
 #include "CvTheme.h"
 #include "CvWidgets.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 

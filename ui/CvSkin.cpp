@@ -77,7 +77,7 @@ size_t Skin::decodedBytes() const
     };
 
     size_t total = bytes (plate) + bytes (knobcap) + bytes (knobPointer) + bytes (ringOn) + bytes (ringOff)
-                 + bytes (ledAutogain) + bytes (ledAutogainDown);
+        + bytes (ledAutogain) + bytes (ledAutogainDown);
     for (size_t i = 0; i < ledSize.size(); ++i)
         total += bytes (ledSize[i]) + bytes (ledSizeDown[i]);
     for (const auto& entry : keys)

@@ -2,7 +2,7 @@
 
 #include "CvCatalogue.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 
@@ -78,8 +78,7 @@ Surface::Surface (CarvelloAudioProcessor& p) : processor (p)
     setSize (1200, 800);
     setLookAndFeel (&lookAndFeel);
 
-    hintSink = [this] (const juce::String& text)
-    {
+    hintSink = [this] (const juce::String& text) {
         if (text == hoverHint)
             return;
         hoverHint = text;
@@ -158,11 +157,12 @@ void Surface::buildHeader()
     {
         const auto percent = layout::scalePercent[(size_t) k];
         const auto p = juce::String (percent);
-        addKey (sizeKeys[(size_t) k],
-                keyFromTable ("size" + p, p, 15.04f, 0.02f),
-                "WINDOW" + dash() + "the size of this window, " + p + " per cent",
-                [this, percent] { setWindowScale (percent); },
-                layout::sizeLampBars[(size_t) k]);
+        addKey (
+            sizeKeys[(size_t) k],
+            keyFromTable ("size" + p, p, 15.04f, 0.02f),
+            "WINDOW" + dash() + "the size of this window, " + p + " per cent",
+            [this, percent] { setWindowScale (percent); },
+            layout::sizeLampBars[(size_t) k]);
         sizeKeys[(size_t) k]->setTitle ("WINDOW " + p + " %");
     }
 }
@@ -185,8 +185,7 @@ void Surface::buildControls()
         describe (*knob, knob->hint);
         knob->readout = &values[i];
         knob->publish = hintSink;
-        knob->onValueText = [this, i] (const juce::String& text, bool dim)
-        {
+        knob->onValueText = [this, i] (const juce::String& text, bool dim) {
             auto& readout = values[i];
             if (readout.text != text || readout.dim != dim)
             {
@@ -224,8 +223,7 @@ void Surface::buildControls()
 void Surface::buildKeyboardAccess()
 {
     // The mark rings a knob's cap and outlines a key's face or the program display.
-    const auto rim = [] (juce::Rectangle<float> r, bool round)
-    {
+    const auto rim = [] (juce::Rectangle<float> r, bool round) {
         juce::Path p;
         if (round)
             p.addEllipse (r.expanded (4.5f));

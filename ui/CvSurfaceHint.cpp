@@ -1,7 +1,7 @@
 // The status line: the hovered control's hint, or a summary of the settings.
 #include "CvSurface.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace cv::ui
 {
@@ -28,9 +28,9 @@ void Surface::updateIdleHint()
     {
         const auto separator = "  " + middleDot + "  ";
         text = (isVintage() ? "VINTAGE" : "MODERN") + dash()
-             + "drive " + wholeNumber (plainValue (ParamIDs::drive)) + " %" + separator
-             + "warmth " + wholeNumber (plainValue (ParamIDs::warmth)) + " %" + separator
-             + "wow " + wholeNumber (plainValue (ParamIDs::wowFlutter)) + " %";
+            + "drive " + wholeNumber (plainValue (ParamIDs::drive)) + " %" + separator
+            + "warmth " + wholeNumber (plainValue (ParamIDs::warmth)) + " %" + separator
+            + "wow " + wholeNumber (plainValue (ParamIDs::wowFlutter)) + " %";
         if (parameterOn (ParamIDs::autoGain))
             text += separator + "auto gain";
     }
@@ -96,8 +96,15 @@ void Surface::drawStatusLine (juce::Graphics& g) const
         legendText (g, caption, { x0, y0, juce::jmax (cw, 0.0f), area.getHeight() }, juce::Justification::centredLeft,
                     colour, true);
     }
+    // Text too long even at the floor size is cut at the box's right edge by clipping: the
+    // framework's own curtailing stops at a whole glyph in one version and a whole word in another.
+    const juce::Rectangle<float> box { x0 + gap + cw, y0, juce::jmax (w - gap - cw, 0.0f), area.getHeight() };
+    const juce::Graphics::ScopedSaveState clipped (g);
+    juce::Path visible;
+    visible.addRectangle (area.getX(), area.getY() - 2.0f, box.getRight() - area.getX(), area.getHeight() + 4.0f);
+    g.reduceClipRegion (visible);
     g.setFont (explanationFont);
-    legendText (g, explanation, { x0 + gap + cw, y0, juce::jmax (w - gap - cw, 0.0f), area.getHeight() },
-                juce::Justification::centredLeft, colour.withMultipliedBrightness (0.86f), true);
+    legendText (g, explanation, box.withWidth (juce::jmax (box.getWidth(), ew + 4.0f)), juce::Justification::centredLeft,
+                colour.withMultipliedBrightness (0.86f), true);
 }
 } // namespace cv::ui

@@ -1,8 +1,8 @@
 // The main and program menus, the About panel and the SAVE / LOAD file panel.
 #include "CvSurface.h"
 
-#include "PluginProcessor.h"
-#include "ProgramActions.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/ProgramActions.h"
 
 namespace cv::ui
 {
@@ -61,8 +61,7 @@ void Surface::showMenu (juce::PopupMenu menu, juce::Rectangle<float> anchor, int
                        .withMinimumWidth (minimumWidth);
 
     juce::Component::SafePointer<Surface> safeThis (this);
-    menu.showMenuAsync (options, [safeThis, perform] (int result)
-    {
+    menu.showMenuAsync (options, [safeThis, perform] (int result) {
         if (auto* surface = safeThis.getComponent())
             surface->deferMenuChoice (result, perform);
     });
@@ -74,8 +73,7 @@ void Surface::deferMenuChoice (int result, MenuAction perform)
         return;
 
     // The choice runs later in a message of its own; a surface closed meanwhile makes it a no-op.
-    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Surface> (this), perform, result]
-    {
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<Surface> (this), perform, result] {
         if (auto* surface = safeThis.getComponent())
             (surface->*perform) (result);
     });
@@ -101,7 +99,7 @@ void Surface::performMainMenuItem (int itemId)
         {
             infoOverlay.title = "CARVELLO / ABOUT";
             infoOverlay.body = juce::String ("Carvello ") + CARVELLO_VERSION_STRING + "  "
-                             + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
+                + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
             keyboardFocus.panelOpenedBy (*menuKey);
             infoOverlay.showOver (*this);
             break;
@@ -134,8 +132,7 @@ void Surface::openFilePanel (const juce::String& title, bool saveMode,
                              juce::String (*commit) (CarvelloAudioProcessor&, const juce::File&))
 {
     fileOverlay.open (*this, title, PresetManager::getPresetsDirectory(), "*.xml", saveMode,
-                      [this, commit] (const juce::File& file)
-                      {
+                      [this, commit] (const juce::File& file) {
                           const auto message = commit (processor, file);
                           if (message.isEmpty())
                               refreshAll();

@@ -1,7 +1,7 @@
 // The surface's refresh cycle, its own painting, the lamps and the message box.
 #include "CvSurface.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace cv::ui
 {

@@ -169,6 +169,6 @@ inline const std::array<Rect, 4> sizeKeyLegends { size75, size100, size125, size
 inline const std::array<Rect, 4> sizeLampBars { size75Led, size100Led, size125Led, size150Led };
 /** Held-key lamp pictures of the size keys. */
 inline const std::array<Rect, 4> sizeLampDownParts { partLedSize75Down, partLedSize100Down,
-                                                  partLedSize125Down, partLedSize150Down };
+                                                     partLedSize125Down, partLedSize150Down };
 } // namespace layout
 } // namespace cv::ui

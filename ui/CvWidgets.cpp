@@ -30,7 +30,6 @@ void drawPlateBackdrop (juce::Graphics& g, const juce::Component& widget)
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (widget.getLocalBounds());
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (plate, juce::AffineTransform::scale (0.5f)
-                                       .translated ((float) -bounds.getX(), (float) -bounds.getY()));
+    g.drawImageTransformed (plate, juce::AffineTransform::scale (0.5f).translated ((float) -bounds.getX(), (float) -bounds.getY()));
 }
 } // namespace cv::ui

@@ -29,13 +29,13 @@ public:
     void dismiss();
 
     /** The folder being shown. */
-    const juce::File& getFolder() const noexcept               { return folder; }
+    const juce::File& getFolder() const noexcept { return folder; }
     /** The rows of the list: sub-folders first, then matching files. */
-    const juce::Array<juce::File>& getRows() const noexcept    { return files; }
+    const juce::Array<juce::File>& getRows() const noexcept { return files; }
     /** The hint or error message currently shown. */
-    juce::String getMessage() const                            { return messageLabel.getText(); }
+    juce::String getMessage() const { return messageLabel.getText(); }
     /** True once the user has been warned that the save target exists. */
-    bool isOverwriteArmed() const noexcept                     { return overwriteArmed; }
+    bool isOverwriteArmed() const noexcept { return overwriteArmed; }
 
     /** Draws the dimmed backdrop, the panel body, the title and the field caption. */
     void paint (juce::Graphics&) override;
@@ -79,7 +79,7 @@ private:
     bool saveMode = false;
     bool overwriteArmed = false;
     juce::Array<juce::File> files;
-    int numFolders = 0;             // the leading rows of files that are folders
+    int numFolders = 0; // the leading rows of files that are folders
 
     juce::ListBox list { "Files", this };
     juce::TextEditor nameField;

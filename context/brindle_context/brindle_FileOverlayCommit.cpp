@@ -12,12 +12,12 @@ const char* const browseMessage = "Double-click a folder to open it, or paste a 
 // Only a regular file can be loaded: a device or a pipe pasted as a path would never finish reading.
 bool isRegularFile (const juce::File& file)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return file.existsAsFile();
-   #else
+#else
     struct stat info;
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-   #endif
+#endif
 }
 } // namespace
 
@@ -30,8 +30,7 @@ void FileOverlay::refresh()
     auto folders = folder.findChildFiles (File::findDirectories, false, "*", File::FollowSymlinks::yes);
     auto matches = folder.findChildFiles (File::findFiles, false, wildcard, File::FollowSymlinks::yes);
 
-    const auto byNaturalName = [] (const File& a, const File& b)
-    {
+    const auto byNaturalName = [] (const File& a, const File& b) {
         return a.getFileName().compareNatural (b.getFileName(), false) < 0;
     };
     std::sort (folders.begin(), folders.end(), byNaturalName);

@@ -4,8 +4,7 @@ InfoOverlay::InfoOverlay()
 {
     setVisible (false);
     addAndMakeVisible (closeButton);
-    closeButton.onClick = [this]
-    {
+    closeButton.onClick = [this] {
         giveAwayKeyboardFocus();
         setVisible (false);
     };

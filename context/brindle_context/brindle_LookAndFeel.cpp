@@ -114,9 +114,9 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     textLayout.draw (g, textArea.toFloat());
 }
 
-juce::Font LookAndFeel::getAlertWindowTitleFont()   { return font (24.0f); }
+juce::Font LookAndFeel::getAlertWindowTitleFont() { return font (24.0f); }
 juce::Font LookAndFeel::getAlertWindowMessageFont() { return font (18.0f); }
-juce::Font LookAndFeel::getAlertWindowFont()        { return font (18.0f); }
+juce::Font LookAndFeel::getAlertWindowFont() { return font (18.0f); }
 
 void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {

@@ -3,8 +3,8 @@ namespace brindle::context
 {
 namespace
 {
-juce::String firstLine (const juce::String& text)    { return text.upToFirstOccurrenceOf ("\n", false, false); }
-bool isTwoLine (const juce::String& text)            { return text.containsChar ('\n'); }
+juce::String firstLine (const juce::String& text) { return text.upToFirstOccurrenceOf ("\n", false, false); }
+bool isTwoLine (const juce::String& text) { return text.containsChar ('\n'); }
 } // namespace
 
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -120,6 +120,6 @@ void LookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text
     getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
 }
 
-int LookAndFeel::getMenuWindowFlags()     { return 0; }
+int LookAndFeel::getMenuWindowFlags() { return 0; }
 int LookAndFeel::getPopupMenuBorderSize() { return 12; }
 } // namespace brindle::context

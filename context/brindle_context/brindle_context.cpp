@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 #include "brindle_NineSlice.cpp"

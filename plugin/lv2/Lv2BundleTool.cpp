@@ -3,7 +3,7 @@
 // The processor makes its preset folder below HOME: run it with a HOME of its own.
 
 #include "Lv2Turtle.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <iostream>
 

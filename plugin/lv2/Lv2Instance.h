@@ -2,7 +2,7 @@
 
 #include "Lv2EventLoop.h"
 #include "Lv2Ports.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #ifndef CARVELLO_LV2_URI
- #error "CARVELLO_LV2_URI must name the plug-in's URI"
+#error "CARVELLO_LV2_URI must name the plug-in's URI"
 #endif
 
 namespace carvello::lv2
@@ -127,8 +127,7 @@ void Instance::readTransport()
         const LV2_Atom* bpm = nullptr;
         lv2_atom_object_get (object, timeFrame, &frame, timeSpeed, &speed, timeBeatsPerMinute, &bpm, 0);
 
-        const auto number = [this] (const LV2_Atom* atom) -> juce::Optional<double>
-        {
+        const auto number = [this] (const LV2_Atom* atom) -> juce::Optional<double> {
             if (atom == nullptr)
                 return {};
             if (atom->type == atomFloat)
@@ -249,16 +248,17 @@ using carvello::lv2::Instance;
 Instance* instanceOf (LV2_Handle handle) { return static_cast<Instance*> (handle); }
 
 const LV2_State_Interface stateInterface {
+    // clang-format off
     [] (LV2_Handle h, LV2_State_Store_Function store, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
     { return instanceOf (h)->save (store, handle); },
     [] (LV2_Handle h, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t, const LV2_Feature* const*)
     { return instanceOf (h)->restore (retrieve, handle); },
+    // clang-format on
 };
 
 const LV2_Descriptor descriptor {
     CARVELLO_LV2_URI,
-    [] (const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) -> LV2_Handle
-    {
+    [] (const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) -> LV2_Handle {
         auto instance = std::make_unique<Instance> (rate, bundlePath, features);
         return instance->ready() ? instance.release() : nullptr;
     },

@@ -193,7 +193,8 @@ juce::String pluginTurtle (juce::AudioProcessor& processor, const BundleInfo& in
         << "\tlv2:extensionData state:interface ;\n"
         << "\tpg:mainInput <#input> ;\n"
         << "\tpg:mainOutput <#output> ;\n"
-        << "\tlv2:port\n" << ports.joinIntoString (" ,\n") << " .\n";
+        << "\tlv2:port\n"
+        << ports.joinIntoString (" ,\n") << " .\n";
     return ttl;
 }
 
@@ -210,14 +211,17 @@ juce::String uiTurtle (juce::AudioProcessor& processor, const BundleInfo& info)
         << "\tlv2:requiredFeature ui:parent , ui:idleInterface , <http://lv2plug.in/ns/ext/instance-access> ;\n"
         << "\tlv2:optionalFeature ui:resize , ui:noUserResize ;\n"
         << "\tlv2:extensionData ui:idleInterface ;\n"
-        << "\tui:portNotification\n" << notifications.joinIntoString (" ,\n") << " .\n";
+        << "\tui:portNotification\n"
+        << notifications.joinIntoString (" ,\n") << " .\n";
     return ttl;
 }
 
 bool writeBundleData (juce::AudioProcessor& processor, const BundleInfo& info, const juce::File& folder)
 {
+    // clang-format off
     const auto write = [&folder] (const juce::String& name, const juce::String& text)
     { return folder.getChildFile (name).replaceWithText (text, false, false, "\n"); };
+    // clang-format on
     return folder.createDirectory()
         && write ("manifest.ttl", manifestTurtle (info))
         && write (fileStem (info.binary) + ".ttl", pluginTurtle (processor, info))

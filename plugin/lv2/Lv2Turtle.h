@@ -8,9 +8,9 @@ namespace carvello::lv2
 {
 struct BundleInfo
 {
-    juce::String uri;           // the plug-in's URI; the UI's is derived from it
-    juce::String binary;        // file name of the library inside the bundle
-    juce::String version;       // "major.minor.micro"
+    juce::String uri;     // the plug-in's URI; the UI's is derived from it
+    juce::String binary;  // file name of the library inside the bundle
+    juce::String version; // "major.minor.micro"
     juce::String maker, makerHomepage, makerEmail;
 };
 

@@ -119,19 +119,17 @@ private:
 
 Ui* uiOf (LV2UI_Handle handle) { return static_cast<Ui*> (handle); }
 
-const LV2UI_Idle_Interface idleInterface { [] (LV2UI_Handle h)
-                                           {
-                                               uiOf (h)->idle();
-                                               return 0;
-                                           } };
+const LV2UI_Idle_Interface idleInterface { [] (LV2UI_Handle h) {
+    uiOf (h)->idle();
+    return 0;
+} };
 
 const juce::String uiUriText = uiUri (CARVELLO_LV2_URI);
 
 const LV2UI_Descriptor uiDescriptor {
     uiUriText.toRawUTF8(),
     [] (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
-        LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle
-    {
+        LV2UI_Widget* widget, const LV2_Feature* const* features) -> LV2UI_Handle {
         auto* plugin = featureData<Instance*> (features, LV2_INSTANCE_ACCESS_URI);
         auto* parent = featureData<void*> (features, LV2_UI__parent);
         if (plugin == nullptr || parent == nullptr || write == nullptr || widget == nullptr)
@@ -146,13 +144,11 @@ const LV2UI_Descriptor uiDescriptor {
         *widget = ui->widget();
         return ui.release();
     },
-    [] (LV2UI_Handle h)
-    {
+    [] (LV2UI_Handle h) {
         const HostEventLoop eventLoop;
         delete uiOf (h);
     },
-    [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
-    { uiOf (h)->portEvent (port, size, format, buffer); },
+    [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t format, const void* buffer) { uiOf (h)->portEvent (port, size, format, buffer); },
     [] (const char* uri) -> const void* { return std::strcmp (uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr; },
 };
 } // namespace

@@ -28,8 +28,7 @@ TEST_F (FilePanel, RowsShowFoldersMarkedAndFilesWithoutExtension)
         makeFile (name);
     open (false, root, "*.xml;*.txt");
 
-    const auto paintRow = [this] (const juce::String& name, bool selected)
-    {
+    const auto paintRow = [this] (const juce::String& name, bool selected) {
         auto image = filledImage (560, 36, juce::Colours::black);
         juce::Graphics g (image);
         panel.paintListBoxItem (rowOf (name), g, 560, 36, selected);
@@ -56,14 +55,18 @@ TEST_F (FilePanel, TypedPathsNavigate)
     sub.createDirectory();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 
-    struct Case { const char* typed; juce::File from, to; };
+    struct Case
+    {
+        const char* typed;
+        juce::File from, to;
+    };
     const Case cases[] = {
-        { "..",        sub,  root },
-        { "~",         sub,  home },
-        { "/",         sub,  juce::File ("/") },
-        { "sub",       root, sub },
+        { "..", sub, root },
+        { "~", sub, home },
+        { "/", sub, juce::File ("/") },
+        { "sub", root, sub },
         { "sub/../..", root, root.getParentDirectory() },
-        { ".",         sub,  sub },
+        { ".", sub, sub },
     };
 
     for (const bool saveMode : { false, true })
@@ -105,19 +108,23 @@ TEST_F (FilePanel, LoadCommitsExistingFilesOnly)
     const auto local = makeFile ("Local.xml");
     root.getChildFile ("Folder.xml").createDirectory();
 
-    struct Case { juce::String typed; juce::File expected; };
+    struct Case
+    {
+        juce::String typed;
+        juce::File expected;
+    };
     const Case cases[] = {
-        { "Local.xml",                                           local },
-        { elsewhere.getFullPathName(),                           elsewhere },
-        { "\"" + elsewhere.getFullPathName() + "\"",             elsewhere },
-        { "  '" + elsewhere.getFullPathName() + "'  ",           elsewhere },
+        { "Local.xml", local },
+        { elsewhere.getFullPathName(), elsewhere },
+        { "\"" + elsewhere.getFullPathName() + "\"", elsewhere },
+        { "  '" + elsewhere.getFullPathName() + "'  ", elsewhere },
         { "~/" + elsewhere.getRelativePathFrom (juce::File::getSpecialLocation (juce::File::userHomeDirectory)), elsewhere },
-        { "Local",                                               {} },
-        { "missing.xml",                                         {} },
-        { "/no/such/dir/x.xml",                                  {} },
-        { "~nosuchuser4711/x.xml",                               {} },
-        { "Local.xml/child",                                     {} },
-        { "/dev/null",                                           {} },
+        { "Local", {} },
+        { "missing.xml", {} },
+        { "/no/such/dir/x.xml", {} },
+        { "~nosuchuser4711/x.xml", {} },
+        { "Local.xml/child", {} },
+        { "/dev/null", {} },
     };
 
     for (const auto& c : cases)
@@ -150,7 +157,7 @@ TEST_F (FilePanel, LoadDoubleClickCommitsTheClickedFile)
 
     list().selectRow (rowOf ("Warm.xml"));
     pumpMessages();
-    typeName ("something else");    // edited after selecting: the double-click still loads the row
+    typeName ("something else"); // edited after selecting: the double-click still loads the row
     doubleClickRow (rowOf ("Warm.xml"));
 
     ASSERT_EQ (committed.size(), 1);
@@ -162,9 +169,31 @@ TEST_F (FilePanel, OddInputNeverHandsOverAFolderOrARelativePath)
 {
     makeFile ("Local.xml");
     const juce::String odd[] = {
-        "\\", "//", "/..", "~/../..", "~~", "a\tb", "...", "..x", ".xml", "*", "?", "%s%n", "/dev",
-        "./././", "'", "\"/\"", "Local.xml/", juce::String::repeatedString ("long", 2000),
-        juce::String (juce::CharPointer_UTF8 ("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9")),
+        "\\",
+        "//",
+        "/..",
+        "~/../..",
+        "~~",
+        "a\tb",
+        "...",
+        "..x",
+        ".xml",
+        "*",
+        "?",
+        "%s%n",
+        "/dev",
+        "./././",
+        "'",
+        "\"/\"",
+        "Local.xml/",
+        juce::String::repeatedString ("long", 2000),
+        juce::String (juce::CharPointer_UTF8 ("\xc3\x9c"
+                                              "n"
+                                              "\xc3\xaf"
+                                              "c"
+                                              "\xc3\xb8"
+                                              "d"
+                                              "\xc3\xa9")),
     };
 
     for (const bool saveMode : { false, true })
@@ -174,7 +203,7 @@ TEST_F (FilePanel, OddInputNeverHandsOverAFolderOrARelativePath)
             SCOPED_TRACE (typed.substring (0, 40) + (saveMode ? " saving" : " loading"));
             committed.clear();
             open (saveMode, root);
-            field().setText (typed, true);     // pasted
+            field().setText (typed, true); // pasted
             pumpMessages();
             pressReturn();
             if (committed.isEmpty())
@@ -217,7 +246,7 @@ TEST_F (FilePanel, EscapeAndCloseDismissWithoutCallingBack)
     EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_EQ (panel.getParentComponent(), editor);   // kept, hidden, for the next opening
+    EXPECT_EQ (panel.getParentComponent(), editor); // kept, hidden, for the next opening
 
     open (false, root);
     click (closeButton());
@@ -250,13 +279,13 @@ TEST_F (FilePanel, LayoutAndPaintingAt1200By800)
 
     // Children in stacking order, each at its place around the centre (600, 400).
     const juce::Rectangle<int> expected[] = {
-        { 320, 218, 560, 220 },  // list
-        { 320, 484, 560, 40 },   // name field
-        { 320, 538, 560, 68 },   // message
-        { 320, 168, 444, 44 },   // path
-        { 640, 624, 248, 56 },   // commit
-        { 312, 624, 152, 56 },   // close
-        { 780, 162, 108, 48 },   // up
+        { 320, 218, 560, 220 }, // list
+        { 320, 484, 560, 40 },  // name field
+        { 320, 538, 560, 68 },  // message
+        { 320, 168, 444, 44 },  // path
+        { 640, 624, 248, 56 },  // commit
+        { 312, 624, 152, 56 },  // close
+        { 780, 162, 108, 48 },  // up
     };
     ASSERT_EQ (panel.getNumChildComponents(), 7);
     EXPECT_EQ (panel.getChildComponent (0), &list());

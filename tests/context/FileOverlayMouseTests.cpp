@@ -26,10 +26,17 @@ TEST_F (FilePanelMouse, ReturnAfterClickingARowActsOnThatRow)
     makeFile ("Cold.xml");
     const auto inner = makeFile ("Sub/Inner.xml");
 
-    struct Case { bool saveMode; const char* row; int returnsToCommit; juce::File committed; juce::File folderAfter; };
+    struct Case
+    {
+        bool saveMode;
+        const char* row;
+        int returnsToCommit;
+        juce::File committed;
+        juce::File folderAfter;
+    };
     const Case cases[] = {
         { false, "Warm.xml", 1, warm, root },
-        { true, "Warm.xml", 2, warm, root },     // the first Return asks before replacing it
+        { true, "Warm.xml", 2, warm, root }, // the first Return asks before replacing it
         { false, "Sub", 0, {}, inner.getParentDirectory() },
         { true, "Sub", 0, {}, inner.getParentDirectory() },
     };
@@ -74,8 +81,7 @@ TEST_F (FilePanelMouse, ClicksBesideTheControlsKeepTheFocusInTheNameField)
     makeFile ("Warm.xml");
     open (true, root);
 
-    const auto labelAt = [this] (int index) -> juce::Component&
-    {
+    const auto labelAt = [this] (int index) -> juce::Component& {
         int seen = 0;
         for (auto* c : panel.getChildren())
             if (dynamic_cast<juce::Label*> (c) != nullptr && seen++ == index)
@@ -83,7 +89,11 @@ TEST_F (FilePanelMouse, ClicksBesideTheControlsKeepTheFocusInTheNameField)
         throw std::runtime_error ("missing label");
     };
 
-    struct Case { const char* where; std::function<juce::Point<int>()> point; };
+    struct Case
+    {
+        const char* where;
+        std::function<juce::Point<int>()> point;
+    };
     const Case cases[] = {
         { "dimmed backdrop", [] { return juce::Point<int> (20, 20); } },
         { "panel body beside the controls", [] { return juce::Point<int> (290, 600); } },

@@ -10,22 +10,22 @@ struct NamingCase
 {
     const char* typed;
     const char* wildcard;
-    const char* committed;   // relative to the panel's folder
+    const char* committed; // relative to the panel's folder
 };
 
 const NamingCase namingCases[] = {
-    { "Warm",            "*.xml",       "Warm.xml" },
-    { "Warm.txt",        "*.xml",       "Warm.xml" },
-    { "Warm.tape.mix",   "*.xml",       "Warm.tape.xml" },
-    { "  Warm  ",        "*.xml",       "Warm.xml" },
-    { "Warm .txt",       "*.xml",       "Warm.xml" },   // white space before a replaced extension
-    { "Warm  . mix",     "*.xml",       "Warm.xml" },
-    { "\"Warm\"",        "*.xml",       "Warm.xml" },
-    { "sub/Deep",        "*.xml",       "sub/Deep.xml" },
-    { "Warm",            "*xml",        "Warm.xml" },
-    { "Warm.txt",        "*.xml;*.txt", "Warm.txt" },
-    { "Warm",            "*.xml;*.txt", "Warm" },
-    { "Warm.txt",        "presets",     "Warm" },
+    { "Warm", "*.xml", "Warm.xml" },
+    { "Warm.txt", "*.xml", "Warm.xml" },
+    { "Warm.tape.mix", "*.xml", "Warm.tape.xml" },
+    { "  Warm  ", "*.xml", "Warm.xml" },
+    { "Warm .txt", "*.xml", "Warm.xml" }, // white space before a replaced extension
+    { "Warm  . mix", "*.xml", "Warm.xml" },
+    { "\"Warm\"", "*.xml", "Warm.xml" },
+    { "sub/Deep", "*.xml", "sub/Deep.xml" },
+    { "Warm", "*xml", "Warm.xml" },
+    { "Warm.txt", "*.xml;*.txt", "Warm.txt" },
+    { "Warm", "*.xml;*.txt", "Warm" },
+    { "Warm.txt", "presets", "Warm" },
 };
 } // namespace
 
@@ -136,8 +136,7 @@ TEST_F (FilePanel, ARefusalIsShownAndKeepsThePanelAndTheName)
 TEST_F (FilePanel, ACallbackThatReopensThePanelIsSafe)
 {
     const auto other = makeFixtureFolder ("reopened");
-    panel.open (surface, "FIRST", root, "*.xml", true, [&] (const juce::File&) -> juce::String
-    {
+    panel.open (surface, "FIRST", root, "*.xml", true, [&] (const juce::File&) -> juce::String {
         panel.open (surface, "SECOND", other, "*.xml", false, nullptr);
         return "kept open";
     });

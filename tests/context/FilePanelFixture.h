@@ -48,9 +48,9 @@ protected:
         return *c;
     }
 
-    juce::TextEditor& field()           { return child<juce::TextEditor> ("contextFileName"); }
-    juce::Button& commitButton()        { return child<juce::Button> ("contextFileCommit"); }
-    juce::Button& closeButton()         { return child<juce::Button> ("contextFileClose"); }
+    juce::TextEditor& field() { return child<juce::TextEditor> ("contextFileName"); }
+    juce::Button& commitButton() { return child<juce::Button> ("contextFileCommit"); }
+    juce::Button& closeButton() { return child<juce::Button> ("contextFileClose"); }
 
     juce::Button& upButton()
     {

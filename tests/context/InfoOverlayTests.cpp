@@ -73,7 +73,7 @@ TEST_F (InfoPanel, EscapeClosesButShiftEscapeDoesNot)
     EXPECT_TRUE (panel.isVisible());
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_EQ (panel.title, "CARVELLO / ABOUT");   // the texts stay for the next showing
+    EXPECT_EQ (panel.title, "CARVELLO / ABOUT"); // the texts stay for the next showing
 
     panel.showOver (surface);
     panel.closeButton.triggerClick();

@@ -1,7 +1,7 @@
 // The panel look-and-feel: its assets and colours, menu metrics and items, buttons, scroll bars.
 #include "ContextTestSupport.h"
 
-#include <CvLookAndFeel.h>
+#include "ui/CvLookAndFeel.h"
 
 namespace contexttest
 {
@@ -9,7 +9,7 @@ namespace
 {
 using brindle::context::LookAndFeel;
 
-juce::Image transparent (int w, int h)    { return juce::Image (juce::Image::ARGB, w, h, true); }
+juce::Image transparent (int w, int h) { return juce::Image (juce::Image::ARGB, w, h, true); }
 
 // The colour of the most opaque pixel in an area: full-coverage text shows its true colour there.
 juce::Colour strongestColour (const juce::Image& image, juce::Rectangle<int> area)
@@ -85,7 +85,12 @@ TEST (PanelLookAndFeel, ColoursAssetsAndFont)
 TEST (PanelLookAndFeel, MenuMetrics)
 {
     LookAndFeel laf;
-    struct Case { const char* text; bool separator; int minWidth, height; };
+    struct Case
+    {
+        const char* text;
+        bool separator;
+        int minWidth, height;
+    };
     const Case cases[] = {
         { "Open program folder", false, 340, 38 },
         { "Reset to Init", false, 340, 38 },
@@ -119,8 +124,7 @@ TEST (PanelLookAndFeel, MenuItemsDrawTitlesExplanationsTicksAndSeparators)
 {
     LookAndFeel laf;
     const auto drawItem = [&] (int w, int h, bool separator, bool active, bool highlighted, bool ticked,
-                               const juce::String& text)
-    {
+                               const juce::String& text) {
         auto image = transparent (w, h);
         juce::Graphics g (image);
         laf.drawPopupMenuItem (g, { 0, 0, w, h }, separator, active, highlighted, ticked, false, text, {}, nullptr, nullptr);
@@ -163,8 +167,7 @@ TEST (PanelLookAndFeel, ButtonTextColourPositionAndFocus)
     parent.addAndMakeVisible (button);
     button.setBounds (0, 0, 152, 56);
 
-    const auto text = [&] (bool down)
-    {
+    const auto text = [&] (bool down) {
         auto image = transparent (152, 56);
         juce::Graphics g (image);
         laf.drawButtonText (g, button, false, down);
@@ -204,8 +207,7 @@ TEST (PanelLookAndFeel, TextFieldOutlineFollowsFocus)
     juce::TextEditor field;
     field.setBounds (0, 0, 200, 40);
     const auto background = juce::Colour (0xff101820);
-    const auto outlineAt = [&] (int x, int y)
-    {
+    const auto outlineAt = [&] (int x, int y) {
         auto image = transparent (200, 40);
         juce::Graphics g (image);
         laf.fillTextEditorBackground (g, 200, 40, field);
@@ -231,7 +233,11 @@ TEST (PanelLookAndFeel, ScrollBarThumbSitsInsideItsTrack)
     const auto track = juce::Colour (0xff0b1118);
     const auto thumb = track.overlaidWith (laf.accentDim.withAlpha ((juce::uint8) 0xb2));
 
-    struct Case { bool vertical; juce::Point<int> inThumb, besideThumb, pastThumb; };
+    struct Case
+    {
+        bool vertical;
+        juce::Point<int> inThumb, besideThumb, pastThumb;
+    };
     const Case cases[] = {
         { true, { 6, 70 }, { 1, 70 }, { 6, 20 } },
         { false, { 70, 6 }, { 70, 1 }, { 20, 6 } },

@@ -106,9 +106,14 @@ TEST (NineSlice, ScaledCellsMeetWithoutADarkerSeam)
     const juce::Colour flat (0xff4080c0);
     const auto picture = filledImage (100, 100, flat);
 
-    struct Case { float scale; juce::Rectangle<int> area; int corner; };
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<int> area;
+        int corner;
+    };
     const Case cases[] = {
-        { 0.75f, { 10, 10, 201, 123 }, 12 },    // cell lines at x.5 and x.25 device pixels
+        { 0.75f, { 10, 10, 201, 123 }, 12 }, // cell lines at x.5 and x.25 device pixels
         { 0.75f, { 7, 9, 90, 41 }, 16 },
         { 1.25f, { 10, 10, 201, 123 }, 12 },
         { 1.25f, { 3, 5, 57, 30 }, 16 },
@@ -139,7 +144,12 @@ TEST (NineSlice, ScaledCellsMeetWithoutADarkerSeam)
 
 TEST (NineSlice, EmptyAreasAndMissingPicturesDrawNothing)
 {
-    struct Case { juce::Rectangle<int> area; bool validPicture; int corner; };
+    struct Case
+    {
+        juce::Rectangle<int> area;
+        bool validPicture;
+        int corner;
+    };
     const Case cases[] = {
         { { 0, 0, 0, 50 }, true, 12 },
         { { 0, 0, 50, 0 }, true, 12 },

@@ -2,7 +2,7 @@
 
 #include "ContextTestSupport.h"
 
-#include <CvLookAndFeel.h>
+#include "ui/CvLookAndFeel.h"
 
 namespace contexttest
 {

@@ -38,7 +38,7 @@ TEST_F (FilePanel, SnapshotsOfTheFilePanel)
 
     open (true, root);
     typeName ("Warm");
-    pressReturn();   // the overwrite warning
+    pressReturn(); // the overwrite warning
     expectReviewable (paintOver (*editor), "context_file_panel_save.png");
 
     open (false, root);
@@ -64,7 +64,11 @@ TEST (PanelSnapshots, InfoPanelAndMenu)
     expectReviewable (paintOver (editor, juce::Colour (0xff3a3f44)), "context_info_panel.png");
 
     // The main menu as the framework lays it out: border, items stacked at their ideal sizes.
-    struct Item { const char* text; bool separator, highlighted, ticked; };
+    struct Item
+    {
+        const char* text;
+        bool separator, highlighted, ticked;
+    };
     const Item items[] = {
         { "Reset to Init", false, false, false },
         { "Open program folder", false, true, false },

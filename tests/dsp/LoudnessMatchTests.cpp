@@ -1,5 +1,5 @@
 #include "DspTestSignals.h"
-#include "LoudnessMatch.h"
+#include "dsp/LoudnessMatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "DspTestSignals.h"
-#include "TapeChannelDSP.h"
+#include "dsp/TapeChannelDSP.h"
 
 #include <gtest/gtest.h>
 
@@ -252,20 +252,20 @@ const Carried carriedValues[] = {
 struct Stretch
 {
     float drive, warmth, character;
-    double low, lowHz, high, highHz, noise;  // amplitudes and frequencies of the input
+    double low, lowHz, high, highHz, noise; // amplitudes and frequencies of the input
 };
 
 // Each stretch lasts 100 ms of host time; together they visit every branch of the curve, both
 // envelope directions, a partly and a fully closed compressor, the drive fade and the ceiling.
 const Stretch stretches[] = {
-    { 0.35f, 0.5f, 0.0f, 0.3, 110.0, 0.1, 2500.0, 0.05 },   // default setting, music-like
-    { 1.0f, 1.0f, 1.0f, 0.2, 70.0, 0.5, 12000.0, 0.02 },    // loud highs close the compressor; character glides
-    { 1.0f, 1.0f, 1.0f, 1.2, 40.0, 0.0, 0.0, 0.0 },          // deep bass into the ceiling
-    { 0.02f, 0.3f, 0.0f, 0.05, 60.0, 0.0, 0.0, 0.0 },       // quiet and slow: midpoint form, drive fade
-    { 0.0f, 0.8f, 0.0f, 0.4, 200.0, 0.2, 5000.0, 0.1 },     // no drive: curve bypassed
-    { 0.7f, 0.0f, 1.0f, 0.0, 0.0, 0.0, 0.0, 0.0 },           // silence: the envelope falls
-    { 0.6f, 0.6f, 0.0f, 0.5, 300.0, 0.3, 9000.0, 0.3 },     // sudden burst
-    { 0.03f, 1.0f, 0.0f, 2.0, 50.0, 0.0, 0.0, 0.05 },        // fade region with loud bass
+    { 0.35f, 0.5f, 0.0f, 0.3, 110.0, 0.1, 2500.0, 0.05 }, // default setting, music-like
+    { 1.0f, 1.0f, 1.0f, 0.2, 70.0, 0.5, 12000.0, 0.02 },  // loud highs close the compressor; character glides
+    { 1.0f, 1.0f, 1.0f, 1.2, 40.0, 0.0, 0.0, 0.0 },       // deep bass into the ceiling
+    { 0.02f, 0.3f, 0.0f, 0.05, 60.0, 0.0, 0.0, 0.0 },     // quiet and slow: midpoint form, drive fade
+    { 0.0f, 0.8f, 0.0f, 0.4, 200.0, 0.2, 5000.0, 0.1 },   // no drive: curve bypassed
+    { 0.7f, 0.0f, 1.0f, 0.0, 0.0, 0.0, 0.0, 0.0 },        // silence: the envelope falls
+    { 0.6f, 0.6f, 0.0f, 0.5, 300.0, 0.3, 9000.0, 0.3 },   // sudden burst
+    { 0.03f, 1.0f, 0.0f, 2.0, 50.0, 0.0, 0.0, 0.05 },     // fade region with loud bass
 };
 
 /** Largest difference seen for one compared value, and where. */
@@ -277,7 +277,7 @@ struct Deviation
     void note (double shipped, double literal, long sample)
     {
         const double d = std::abs (shipped - literal);
-        if (! (d <= largest))  // also records a NaN
+        if (! (d <= largest)) // also records a NaN
         {
             largest = std::isnan (d) ? INFINITY : d;
             at = sample;
@@ -306,7 +306,7 @@ OracleRun runAgainstTheOracle (double hostRate, Driver process)
     constexpr int subBlock = controlInterval * factor;
     const double fs = factor * hostRate;
     const auto glideCoeff = static_cast<float> (std::exp (-controlInterval / (0.02 * hostRate)));
-    const int stretchLength = static_cast<int> (0.1 * hostRate) / controlInterval;  // in control updates
+    const int stretchLength = static_cast<int> (0.1 * hostRate) / controlInterval; // in control updates
 
     TapeChannelDSP shipped[numChannels];
     LiteralTapeStage literal[numChannels];
@@ -358,8 +358,8 @@ OracleRun runAgainstTheOracle (double hostRate, Driver process)
                 {
                     const double t = static_cast<double> (n + static_cast<long> (i)) / fs;
                     input[c][i] = stretch.low * std::sin (2.0 * pi * stretch.lowHz * detune * t)
-                                + stretch.high * std::sin (2.0 * pi * stretch.highHz * detune * t)
-                                + stretch.noise * noises[c][static_cast<size_t> (n) + i];
+                        + stretch.high * std::sin (2.0 * pi * stretch.highHz * detune * t)
+                        + stretch.noise * noises[c][static_cast<size_t> (n) + i];
                 }
                 output[c] = input[c];
             }
@@ -431,9 +431,9 @@ struct Case
 {
     const char* name;
     double hostRate;
-    bool cutoffLimited;  // whether 0.45 x the up-sampled rate lies below the compressor's open cut-off
+    bool cutoffLimited; // whether 0.45 x the up-sampled rate lies below the compressor's open cut-off
     Driver driver;
-    const TapeKernels* (*kernels)() = portableKernels;  // the kernels the driver needs; nullptr: not on this CPU
+    const TapeKernels* (*kernels)() = portableKernels; // the kernels the driver needs; nullptr: not on this CPU
 };
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -453,11 +453,16 @@ TEST_P (TapeChannelOracle, EveryStepFollowsTheLiteralModel)
     // The run is only a proof if it went through every branch.
     const auto& b = run.branches;
     const std::pair<const char*, long> visits[] = {
-        { "curve bypassed", b.curveBypassed },         { "midpoint form", b.curveMidpoint },
-        { "antiderivative form", b.curveAntiderivative }, { "drive fade", b.driveFadePartial },
-        { "envelope rising", b.envelopeRising },       { "envelope falling", b.envelopeFalling },
-        { "compressor partly closed", b.compressorPartlyClosed }, { "compressor fully closed", b.compressorFullyClosed },
-        { "ceiling", b.ceiling },                      { "bump gain clamped", b.bumpGainClamped },
+        { "curve bypassed", b.curveBypassed },
+        { "midpoint form", b.curveMidpoint },
+        { "antiderivative form", b.curveAntiderivative },
+        { "drive fade", b.driveFadePartial },
+        { "envelope rising", b.envelopeRising },
+        { "envelope falling", b.envelopeFalling },
+        { "compressor partly closed", b.compressorPartlyClosed },
+        { "compressor fully closed", b.compressorFullyClosed },
+        { "ceiling", b.ceiling },
+        { "bump gain clamped", b.bumpGainClamped },
     };
     for (const auto& [name, count] : visits)
         EXPECT_GT (count, 100) << name;
@@ -478,4 +483,4 @@ INSTANTIATE_TEST_SUITE_P (Drivers, TapeChannelOracle,
                                              Case { "Avx2BlocksAt48kHz", 48000.0, false, wholeSubBlocks<TapeKernels::avx2>, TapeKernels::avx2 },
                                              Case { "Avx2ShortPiecesAt96kHz", 96000.0, false, shortPiecesOneChannelEach<TapeKernels::avx2>,
                                                     TapeKernels::avx2 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& instance) { return std::string (instance.param.name); });

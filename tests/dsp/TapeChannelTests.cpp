@@ -1,5 +1,5 @@
 #include "DspTestSignals.h"
-#include "TapeChannelDSP.h"
+#include "dsp/TapeChannelDSP.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace dsptest;
 namespace
 {
 constexpr double hostRate = 44100.0;
-constexpr double fs = 8.0 * hostRate;  // the stage runs on the up-sampled signal
+constexpr double fs = 8.0 * hostRate; // the stage runs on the up-sampled signal
 
 struct Setting
 {
@@ -52,7 +52,7 @@ double peak (const std::vector<double>& v)
 std::string label (const Setting& s)
 {
     return "character " + std::to_string (s.character) + ", drive " + std::to_string (s.drive)
-         + ", warmth " + std::to_string (s.warmth);
+        + ", warmth " + std::to_string (s.warmth);
 }
 
 constexpr double characters[] = { 0.0, 0.5, 1.0 };
@@ -86,8 +86,13 @@ TEST (TapeChannel, WorkedValuesAtThe441kHzHostRate)
         const double lossCutoff = -std::log (1.0 - stage.hfLossCoeff) * fs / (2.0 * pi) / 1000.0;
 
         const std::pair<double, const char*> checks[] = {
-            { stage.driveGain, row.k }, { stage.bias, row.b }, { stage.curveNorm, row.n }, { slope, row.slope },
-            { stage.smallSignalGain, row.smallSignalGain }, { stage.emphasisGain, row.g }, { lossCutoff, row.lossCutoffKHz },
+            { stage.driveGain, row.k },
+            { stage.bias, row.b },
+            { stage.curveNorm, row.n },
+            { slope, row.slope },
+            { stage.smallSignalGain, row.smallSignalGain },
+            { stage.emphasisGain, row.g },
+            { lossCutoff, row.lossCutoffKHz },
         };
         for (const auto& [actual, text] : checks)
         {
@@ -116,7 +121,7 @@ TEST (TapeChannel, ZeroDriveIsStaticLossHeadBumpAndCeiling)
         double character;
         double lossCutoff;
         double bumpCentre;
-        double bumpLevel;  // 1 + bumpGain: the bump adds in phase at its centre
+        double bumpLevel; // 1 + bumpGain: the bump adds in phase at its centre
     };
     for (const auto& row : { Row { 0.0, 40000.0, 90.0, 1.8 }, Row { 1.0, 16000.0, 45.0, 2.0 } })
     {

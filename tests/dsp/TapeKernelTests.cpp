@@ -1,4 +1,4 @@
-#include "TapeKernels.h"
+#include "dsp/TapeKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST_P (TapeKernelSets, CurveFollowsItsAntiderivativeAndMidpointFormsPerChannel)
             for (int c = 0; c < 2; ++c)
             {
                 const double u = input[static_cast<size_t> (2 * i + 2 + c)], p = input[static_cast<size_t> (2 * i + c)];
-                EXPECT_NEAR (output[static_cast<size_t> (2 * i + c)], expected[c] (u, p), 1e-11)
+                EXPECT_NEAR (output[static_cast<size_t> (2 * i + c)], expected[c](u, p), 1e-11)
                     << "channel " << c << ", gain " << shapes[c].gain << ", sample " << i;
             }
     }
@@ -133,4 +133,4 @@ TEST_P (TapeKernelSets, CurveFollowsItsAntiderivativeAndMidpointFormsPerChannel)
 
 INSTANTIATE_TEST_SUITE_P (Sets, TapeKernelSets,
                           ::testing::Values (KernelSet { "Portable", portableSet }, KernelSet { "Avx2", TapeKernels::avx2 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& instance) { return std::string (instance.param.name); });

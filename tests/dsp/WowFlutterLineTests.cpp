@@ -1,5 +1,5 @@
 #include "DspTestSignals.h"
-#include "WowFlutterLine.h"
+#include "dsp/WowFlutterLine.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +52,12 @@ TEST (WowFlutterLine, TargetsAt441kHz)
         const char *rateHz, *cents, *swing;
     };
     const Row rows[] = {
-        { 0.0f, 0.0f, "0.25", "0", "0" },          { 0.2f, 0.0f, "0.47", "0.716", "10.9" },
-        { 0.2f, 1.0f, "0.376", "1.25", "23.9" },   { 0.5f, 0.0f, "0.8", "2.83", "25.3" },
-        { 1.0f, 0.0f, "1.35", "13.6", "72.4" },    { 1.0f, 1.0f, "1.08", "23.8", "159.0" },
+        { 0.0f, 0.0f, "0.25", "0", "0" },
+        { 0.2f, 0.0f, "0.47", "0.716", "10.9" },
+        { 0.2f, 1.0f, "0.376", "1.25", "23.9" },
+        { 0.5f, 0.0f, "0.8", "2.83", "25.3" },
+        { 1.0f, 0.0f, "1.35", "13.6", "72.4" },
+        { 1.0f, 1.0f, "1.08", "23.8", "159.0" },
     };
     auto line = preparedLine (44100.0, 2);
     for (const auto& row : rows)
@@ -66,8 +69,10 @@ TEST (WowFlutterLine, TargetsAt441kHz)
         const double f = line.wowRateTarget / 44100.0;
         const double cents = 1200.0 * std::log2 (1.0 + 1.4 * line.wowDepthTarget * (0.78 * f + 0.22 * 8.0 * f));
 
+        // clang-format off
         const std::pair<double, const char*> checks[] = { { line.wowRateTarget, row.rateHz }, { cents, row.cents },
                                                           { line.wowDepthTarget, row.swing } };
+        // clang-format on
         for (const auto& [actual, text] : checks)
             EXPECT_NEAR (actual, printed (text).value, printed (text).tolerance) << "printed figure " << text;
     }
@@ -186,8 +191,12 @@ TEST (WowFlutterLine, AmountsOutsideTheRangeActAsTheNearestEnd)
         float amount, character, sameAsAmount, sameAsCharacter;
     };
     const Row rows[] = {
-        { nan, 1.0f, 0.0f, 1.0f },  { -inf, 1.0f, 0.0f, 1.0f }, { -3.0f, 1.0f, 0.0f, 1.0f },
-        { inf, 0.0f, 1.0f, 0.0f },  { 1.0e30f, 1.0f, 1.0f, 1.0f }, { 0.6f, nan, 0.6f, 0.0f },
+        { nan, 1.0f, 0.0f, 1.0f },
+        { -inf, 1.0f, 0.0f, 1.0f },
+        { -3.0f, 1.0f, 0.0f, 1.0f },
+        { inf, 0.0f, 1.0f, 0.0f },
+        { 1.0e30f, 1.0f, 1.0f, 1.0f },
+        { 0.6f, nan, 0.6f, 0.0f },
     };
     const auto source = noiseChannel (24000, 4);
 
@@ -299,7 +308,7 @@ TEST (WowFlutterLine, BlockSplitsGiveTheSameSamples)
             line.updateTargets (amount, character);
             auto channels = std::vector<std::vector<float>> { left, right };
             size_t next = 0;
-            for (int start = 0; start < static_cast<int> (left.size()); )
+            for (int start = 0; start < static_cast<int> (left.size());)
             {
                 const int n = std::min (split[next++ % split.size()], static_cast<int> (left.size()) - start);
                 float* block[] = { channels[0].data() + start, channels[1].data() + start };

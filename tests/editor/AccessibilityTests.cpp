@@ -35,9 +35,11 @@ void nudge (juce::AccessibilityValueInterface& value, int direction)
 
 void writePreset (const juce::String& name)
 {
+    // clang-format off
     PresetManager::getPresetsDirectory().getChildFile (name + ".xml").replaceWithText (
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS presetName=\"" + name + "\">\n"
         "  <PARAM id=\"drive\" value=\"12\"/>\n</PARAMETERS>\n");
+    // clang-format on
 }
 
 /** Pressing through a handler: the action a screen reader's "press" runs. */
@@ -85,7 +87,12 @@ TEST_F (AccessHandlers, KnobsAreSlidersSetThroughOneGestureEachWithTheReadoutAsV
         EXPECT_EQ (value->getCurrentValueAsString(), readout.text);
 
         const auto middle = (range.start + range.end) / 2.0f;
-        struct Operation { const char* name; std::function<void()> apply; float expected; };
+        struct Operation
+        {
+            const char* name;
+            std::function<void()> apply;
+            float expected;
+        };
         const Operation operations[] = {
             { "set", [&] { value->setValue (middle + 3.0f * row.step); }, middle + 3.0f * row.step },
             { "increment", [&] { nudge (*value, 1); }, middle + 4.0f * row.step },
@@ -145,18 +152,14 @@ TEST_F (AccessHandlers, KeysAreButtonsOrTogglesWhosePressIsTheirAction)
         int gestures; // host gestures one press makes
         std::function<void()> check;
     };
-    const auto scaleIs = [this] (int percent)
-    {
-        return [this, percent]
-        {
+    const auto scaleIs = [this] (int percent) {
+        return [this, percent] {
             EXPECT_DOUBLE_EQ ((double) processor->apvts.state.getProperty (uiScaleProp), percent / 100.0);
             EXPECT_EQ (editor->getWidth(), 12 * percent);
         };
     };
-    const auto panelShows = [this] (const char* commitLabel)
-    {
-        return [this, commitLabel]
-        {
+    const auto panelShows = [this] (const char* commitLabel) {
+        return [this, commitLabel] {
             auto& panel = surface().fileOverlay;
             EXPECT_TRUE (panel.isVisible());
             auto* commit = dynamic_cast<juce::Button*> (panel.findChildWithID ("contextFileCommit"));
@@ -277,7 +280,12 @@ TEST_F (AccessHandlers, StatusLineIsReadOnlyTextFollowingTheShownLine)
 
     const auto idle = SurfaceTestAccess::idleHint (surface());
     const auto hover = key ("save").hint;
-    struct Step { const char* name; std::function<void()> apply; juce::String shown; };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> apply;
+        juce::String shown;
+    };
     const Step steps[] = {
         { "idle", [] {}, idle },
         { "hovering SAVE", [&] { SurfaceTestAccess::publish (surface(), hover); }, hover },

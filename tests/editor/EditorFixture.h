@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "ui/PluginEditor.h"
 #include "plugin/ProcessorFixture.h"
 #include "support/HeadlessWindow.h"
 #include "support/Mouse.h"
@@ -64,7 +64,7 @@ inline void commitFilePanel (brindle::context::FileOverlay& panel, const juce::S
 {
     auto* field = dynamic_cast<juce::TextEditor*> (panel.findChildWithID ("contextFileName"));
     ASSERT_NE (field, nullptr);
-    field->setText ({}, juce::sendNotificationSync);
+    field->setText ({}, true); // with the change message, as typing sends it
     typeKeys (*field, text);
     panel.perform();
     pumpMessages();

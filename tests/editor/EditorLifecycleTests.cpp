@@ -4,7 +4,8 @@
 
 using namespace carvello::test;
 
-struct EditorLifecycle : EditorFixture {};
+struct EditorLifecycle : EditorFixture
+{};
 
 TEST_F (EditorLifecycle, OpeningAndClosingFiftyTimesLeaksNothingAndKeepsTheState)
 {

@@ -15,7 +15,8 @@ struct ScaleCase
 };
 } // namespace
 
-struct EditorScale : EditorFixture {};
+struct EditorScale : EditorFixture
+{};
 
 TEST_F (EditorScale, WindowSizeKeysAndTransformFollowTheStoredScale)
 {

@@ -78,7 +78,12 @@ TEST_F (KeyboardAccess, ShiftTabEntersAtTheLastControl)
 
 TEST_F (KeyboardAccess, KnobKeysStepTheValueWithOneGestureEach)
 {
-    struct Row { const char* name; KeyPress key; float steps; };
+    struct Row
+    {
+        const char* name;
+        KeyPress key;
+        float steps;
+    };
     const auto shift = juce::ModifierKeys::shiftModifier;
     const Row rows[] = {
         { "Up", KeyPress (KeyPress::upKey), 1.0f },
@@ -90,7 +95,13 @@ TEST_F (KeyboardAccess, KnobKeysStepTheValueWithOneGestureEach)
         { "Page Up", KeyPress (KeyPress::pageUpKey), 10.0f },
         { "Page Down", KeyPress (KeyPress::pageDownKey), -10.0f },
     };
-    struct Knob { size_t index; const char* id; cv::ui::ParamKind kind; float start, step; };
+    struct Knob
+    {
+        size_t index;
+        const char* id;
+        cv::ui::ParamKind kind;
+        float start, step;
+    };
     const Knob knobs[] = { { 0, ParamIDs::drive, cv::ui::ParamKind::drive, 40.0f, 1.0f },
                            { 1, ParamIDs::warmth, cv::ui::ParamKind::warmth, 40.0f, 1.0f },
                            { 2, ParamIDs::wowFlutter, cv::ui::ParamKind::wowFlutter, 40.0f, 1.0f },
@@ -155,7 +166,13 @@ TEST_F (KeyboardAccess, LockedOutputTakesNoKeyboardChange)
 
 TEST_F (KeyboardAccess, SpaceOrReturnPressesAKey)
 {
-    struct Row { const char* key; KeyPress press; int gestures; std::function<void()> check; };
+    struct Row
+    {
+        const char* key;
+        KeyPress press;
+        int gestures;
+        std::function<void()> check;
+    };
     const Row rows[] = {
         { "autogain", KeyPress (KeyPress::spaceKey), 1, [this] { EXPECT_FLOAT_EQ (plain (ParamIDs::autoGain), 1.0f); } },
         { "autogain", KeyPress (KeyPress::returnKey), 1, [this] { EXPECT_FLOAT_EQ (plain (ParamIDs::autoGain), 0.0f); } },
@@ -270,12 +287,17 @@ TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
 
 TEST_F (KeyboardAccess, MarkShowsOnlyWhileTheKeyboardIsInUse)
 {
-    const auto marked = [this]
-    {
+    const auto marked = [this] {
         auto* c = SurfaceTestAccess::markedControl (surface());
         return c != nullptr ? c->getTitle() : juce::String ("(none)");
     };
-    struct Step { const char* name; std::function<void()> act; const char* marked; const char* focused; };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* marked;
+        const char* focused;
+    };
     const Step steps[] = {
         { "start", [] {}, "(none)", "(nothing)" },
         { "Tab enters", [this] { press (tab); }, "DRIVE", "DRIVE" },

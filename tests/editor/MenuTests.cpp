@@ -6,7 +6,12 @@ using cv::ui::SurfaceTestAccess;
 
 namespace
 {
-struct MenuItem { int id; juce::String text; bool ticked, enabled; };
+struct MenuItem
+{
+    int id;
+    juce::String text;
+    bool ticked, enabled;
+};
 
 std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
 {
@@ -23,7 +28,8 @@ std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu)
 void runMessageLoop() { carvello::test::pumpMessages(); }
 } // namespace
 
-struct Menus : EditorFixture {};
+struct Menus : EditorFixture
+{};
 
 TEST_F (Menus, MainMenuItems)
 {
@@ -85,8 +91,7 @@ TEST_F (Menus, AboutPanelCoversTheWindowAtItsScale)
     EXPECT_TRUE (about.isVisible());
     EXPECT_EQ (about.getParentComponent(), editor.get());
     EXPECT_EQ (about.title, "CARVELLO / ABOUT");
-    EXPECT_EQ (about.body, juce::String ("Carvello 1.9.7  ") + juce::String::charToString ((juce::juce_wchar) 0x00b7)
-                               + "  Brindle Audio");
+    EXPECT_EQ (about.body, juce::String ("Carvello 1.9.7  ") + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio");
     EXPECT_EQ (editor->getLocalArea (&about, about.getLocalBounds()), juce::Rectangle<int> (0, 0, 900, 600));
 }
 

@@ -4,7 +4,8 @@
 using namespace carvello::test;
 using cv::ui::SurfaceTestAccess;
 
-struct ProgramFiles : EditorFixture {};
+struct ProgramFiles : EditorFixture
+{};
 
 TEST_F (ProgramFiles, SaveWritesThePresetNamesItAndListsIt)
 {

@@ -3,7 +3,7 @@
 #include "EditorFixture.h"
 #include "support/HeadlessWindow.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace carvello::test
 {
@@ -44,11 +44,17 @@ struct RefreshRepaints : EditorFixture
 
 TEST_F (RefreshRepaints, IdleTicksAskForNoPainting)
 {
-    struct Case { const char* what; std::vector<std::pair<const char*, float>> values; double scale; };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> values;
+        double scale;
+    };
     const Case cases[] = {
         { "defaults at 100 %", {}, 1.0 },
         { "everything turned up, VINTAGE, at 150 %",
-          { { ParamIDs::drive, 100.0f }, { ParamIDs::warmth, 100.0f }, { ParamIDs::wowFlutter, 100.0f }, { ParamIDs::character, 1.0f } }, 1.5 },
+          { { ParamIDs::drive, 100.0f }, { ParamIDs::warmth, 100.0f }, { ParamIDs::wowFlutter, 100.0f }, { ParamIDs::character, 1.0f } },
+          1.5 },
         { "AUTO GAIN at 75 %", { { ParamIDs::autoGain, 1.0f } }, 0.75 },
         { "bypassed with AUTO GAIN", { { ParamIDs::autoGain, 1.0f }, { ParamIDs::bypass, 1.0f } }, 1.25 },
     };
@@ -71,14 +77,18 @@ TEST_F (RefreshRepaints, IdleTicksAskForNoPainting)
 TEST_F (RefreshRepaints, AChangeRepaintsOnlyTheControlsThatShowIt)
 {
     auto& s = surface();
-    const auto knobAndReadout = [&] (size_t i)
-    {
+    const auto knobAndReadout = [&] (size_t i) {
         return areaOf (SurfaceTestAccess::knob (s, i)).getUnion (areaOf (SurfaceTestAccess::readout (s, i)));
     };
     // The status line's idle text names drive, warmth and wow, not the output level.
     const auto statusLine = window->getLocalArea (&s, cv::ui::layout::hint.toNearestInt());
 
-    struct Case { const char* id; float value; std::vector<juce::Rectangle<int>> shownIn; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        std::vector<juce::Rectangle<int>> shownIn;
+    };
     const Case cases[] = {
         { ParamIDs::drive, 80.0f, { knobAndReadout (0), statusLine } },
         { ParamIDs::warmth, 10.0f, { knobAndReadout (1), statusLine } },

@@ -21,14 +21,17 @@ double brightnessSpread (const juce::Image& img)
 }
 } // namespace
 
-struct EditorSnapshots : EditorFixture {};
+struct EditorSnapshots : EditorFixture
+{};
 
 TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
 {
+    // clang-format off
     struct Case { const char* file; float character; double scale; int width; };
     const Case cases[] = { { "editor-modern-100.png", 0.0f, 1.0, 1200 }, { "editor-vintage-100.png", 1.0f, 1.0, 1200 },
                            { "editor-modern-150.png", 0.0f, 1.5, 1800 },
                            { "editor-vintage-150.png", 1.0f, 1.5, 1800 } };
+    // clang-format on
     juce::Image previous;
     for (const auto& c : cases)
     {
@@ -59,8 +62,7 @@ TEST_F (EditorSnapshots, WholeFaceInBothFinishesAtTwoScales)
 // settings away from the defaults, so every text and lamp on them is one the plug-in draws.
 TEST_F (EditorSnapshots, FacesInUseShowTheirOwnSettings)
 {
-    const auto snapshot = [this]
-    {
+    const auto snapshot = [this] {
         openEditor();
         tick();
         auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
@@ -73,7 +75,11 @@ TEST_F (EditorSnapshots, FacesInUseShowTheirOwnSettings)
     editor.reset();
 
     // Drive, warmth, wow, output, character, auto gain, bypass.
-    struct Case { const char* file; PlainValues values; };
+    struct Case
+    {
+        const char* file;
+        PlainValues values;
+    };
     const Case cases[] = { { "face-modern.png", { 80.0f, 25.0f, 62.0f, 4.5f, 0.0f, 0.0f, 0.0f } },
                            { "face-vintage.png", { 58.0f, 82.0f, 41.0f, -6.0f, 1.0f, 0.0f, 1.0f } } };
     for (const auto& c : cases)

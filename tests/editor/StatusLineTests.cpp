@@ -9,7 +9,8 @@ const juce::String dot = juce::String::charToString ((juce::juce_wchar) 0x00b7);
 const juce::String sep = "  " + dot + "  ";
 } // namespace
 
-struct StatusLine : EditorFixture {};
+struct StatusLine : EditorFixture
+{};
 
 TEST_F (StatusLine, IdleSummaryFollowsTheSettings)
 {
@@ -17,7 +18,12 @@ TEST_F (StatusLine, IdleSummaryFollowsTheSettings)
     EXPECT_EQ (SurfaceTestAccess::idleHint (surface()),
                "MODERN" + cv::ui::dash() + "drive 35 %" + sep + "warmth 50 %" + sep + "wow 20 %");
 
-    struct Case { float drive; bool vintage, autoGain, bypass; juce::String expected; };
+    struct Case
+    {
+        float drive;
+        bool vintage, autoGain, bypass;
+        juce::String expected;
+    };
     const Case cases[] = {
         { 36.5f, false, false, false, "MODERN" + cv::ui::dash() + "drive 36 %" + sep + "warmth 50 %" + sep + "wow 20 %" },
         { 35.5f, true, false, false, "VINTAGE" + cv::ui::dash() + "drive 36 %" + sep + "warmth 50 %" + sep + "wow 20 %" },

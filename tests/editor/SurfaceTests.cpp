@@ -8,12 +8,13 @@ namespace
 void writePreset (const juce::String& name, float drive)
 {
     const auto xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS presetName=\"" + name
-                   + "\">\r\n  <PARAM id=\"drive\" value=\"" + juce::String (drive) + "\"/>\r\n</PARAMETERS>\r\n";
+        + "\">\r\n  <PARAM id=\"drive\" value=\"" + juce::String (drive) + "\"/>\r\n</PARAMETERS>\r\n";
     PresetManager::getPresetsDirectory().getChildFile (name + ".xml").replaceWithText (xml);
 }
 } // namespace
 
-struct SurfaceKeys : EditorFixture {};
+struct SurfaceKeys : EditorFixture
+{};
 
 TEST_F (SurfaceKeys, AutoGainTogglesWithOneGesturePerPress)
 {
@@ -82,14 +83,17 @@ TEST_F (SurfaceKeys, ReleasingOutsideAKeyRunsNothing)
     EXPECT_FLOAT_EQ (plain (ParamIDs::bypass), 0.0f);
 }
 
-struct SurfaceRefresh : EditorFixture {};
+struct SurfaceRefresh : EditorFixture
+{};
 
 TEST_F (SurfaceRefresh, AutoGainReadoutShowsTheAppliedGain)
 {
     openEditor();
     setPlain (ParamIDs::autoGain, 1.0f);
+    // clang-format off
     const std::pair<float, const char*> cases[] = { { -3.04f, "AUTO -3.0 dB" }, { 0.04f, "AUTO 0.0 dB" },
                                                     { -0.04f, "AUTO 0.0 dB" }, { 2.26f, "AUTO 2.3 dB" } };
+    // clang-format on
     for (const auto& [gain, text] : cases)
     {
         processor->outputGainDb.store (gain);

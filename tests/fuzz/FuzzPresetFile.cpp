@@ -1,7 +1,7 @@
 // Preset files as a broken disk or a careless user would leave them, read the way LOAD reads them.
 
 #include "FuzzSupport.h"
-#include "ProgramActions.h"
+#include "presets/ProgramActions.h"
 
 #include <cstddef>
 #include <cstdint>

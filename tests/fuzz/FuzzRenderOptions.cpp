@@ -3,7 +3,7 @@
 // "~/preset.xml" (in the fuzzer's own HOME), which the arguments may name with --preset.
 
 #include "FuzzSupport.h"
-#include "Render.h"
+#include "tools/render/Render.h"
 
 #include <cstddef>
 #include <cstdint>

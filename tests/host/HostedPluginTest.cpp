@@ -283,8 +283,10 @@ TEST_P (HostedCarvelloSound, MatchesTheRenderer)
 
 const Settings settingsTable[] = {
     { "Defaults", {}, defaultValues },
+    // clang-format off
     { "VintageDriven", { "--drive", "70", "--warmth", "30", "--wow", "55", "--output", "-4.5", "--character", "vintage" },
       { 0.7f, 0.3f, 0.55f, 0.3125f, 1.0f, 0.0f, 0.0f } },
+    // clang-format on
     { "AutoGain", { "--drive", "100", "--auto-gain" }, { 1.0f, 0.5f, 0.2f, 0.5f, 0.0f, 1.0f, 0.0f } },
 };
 

@@ -36,7 +36,7 @@ struct PortData
 {
     uint32_t index = 0;
     float defaultValue = 0, minimum = 0, maximum = 0;
-    juce::String text;   // the port's whole description, for its unit and properties
+    juce::String text; // the port's whole description, for its unit and properties
 };
 
 /** The ports of the plug-in's data file, by symbol. */
@@ -60,10 +60,14 @@ inline std::map<std::string, PortData> portsOf (const juce::File& bundle)
         {
             const auto key = (*n)[1].str();
             const auto value = std::stof ((*n)[2].str());
-            if (key == "lv2:index") port.index = (uint32_t) value;
-            else if (key == "lv2:default") port.defaultValue = value;
-            else if (key == "lv2:minimum") port.minimum = value;
-            else if (key == "lv2:maximum") port.maximum = value;
+            if (key == "lv2:index")
+                port.index = (uint32_t) value;
+            else if (key == "lv2:default")
+                port.defaultValue = value;
+            else if (key == "lv2:minimum")
+                port.minimum = value;
+            else if (key == "lv2:maximum")
+                port.maximum = value;
         }
         ports[name[1].str()] = port;
     }
@@ -160,9 +164,9 @@ public:
     }
 
     /** Restores a state as earlier builds stored it, naming only the given parameters. */
-    LV2_State_Status restoreEarlierBuildsState (const Values& values)
+    LV2_State_Status restoreEarlierBuildsState (const Values& named)
     {
-        const auto text = lv2StateNaming (values);
+        const auto text = lv2StateNaming (named);
         const auto* bytes = text.toRawUTF8();
         return restore ({ { (carvelloLv2Uri + ":StateString").toStdString(),
                             { urids.map (LV2_ATOM__String), std::vector<char> (bytes, bytes + text.getNumBytesAsUTF8() + 1) } } });
@@ -222,8 +226,10 @@ private:
     std::map<std::string, Entry> toRestore;
 };
 
+// clang-format off
 inline const Values defaults { { "drive", 35.0 },   { "warmth", 50.0 },  { "wowFlutter", 20.0 }, { "outputDb", 0.0 },
                         { "character", 0.0 }, { "autoGain", 0.0 }, { "bypass", 0.0 } };
+// clang-format on
 
 inline Values with (Values values, const Values& changes)
 {

@@ -110,11 +110,10 @@ protected:
     std::map<uint32_t, float> writes;
     int otherWrites = 0;
     juce::Point<int> requestedSize;
-    LV2UI_Resize resize { this, [] (LV2UI_Feature_Handle h, int w, int hgt)
-                          {
-                              static_cast<Lv2Ui*> (h)->requestedSize = { w, hgt };
-                              return 0;
-                          } };
+    LV2UI_Resize resize { this, [] (LV2UI_Feature_Handle h, int w, int hgt) {
+                             static_cast<Lv2Ui*> (h)->requestedSize = { w, hgt };
+                             return 0;
+                         } };
     LV2_Feature instanceFeature {}, parentFeature {}, mapFeature {}, resizeFeature {};
 };
 

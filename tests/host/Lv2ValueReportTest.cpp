@@ -28,8 +28,8 @@ struct PortCase
 {
     const char* symbol;
     float defaultValue, minimum, maximum;
-    const char* unit;         // units:... or nothing
-    const char* properties;   // the port properties, as a regular expression over the description
+    const char* unit;       // units:... or nothing
+    const char* properties; // the port properties, as a regular expression over the description
 };
 
 const PortCase portCases[] = {

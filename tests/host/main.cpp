@@ -46,10 +46,12 @@ int writeLv2State (const juce::File& folder, const juce::String& uri, bool old)
              << juce::Base64::toBase64 (block.getData(), block.getSize()) << "\"^^xsd:base64Binary\n\t] .\n";
     }
     const bool written = folder.createDirectory()
+        // clang-format off
         && folder.getChildFile ("manifest.ttl").replaceWithText (
                prefixes + "<state.ttl> a pset:Preset ;\n\tlv2:appliesTo <" + uri + "> ;\n\trdfs:seeAlso <state.ttl> .\n")
         && folder.getChildFile ("state.ttl").replaceWithText (
                prefixes + "<> a pset:Preset ;\n\tlv2:appliesTo <" + uri + "> ;\n" + body);
+    // clang-format on
     return written ? 0 : 1;
 }
 } // namespace

@@ -40,7 +40,8 @@ enum class Trigger
 
 const char* nameOf (Trigger trigger)
 {
-    return trigger == Trigger::reset ? "reset" : trigger == Trigger::transportStart ? "transport start" : "nothing";
+    return trigger == Trigger::reset ? "reset" : trigger == Trigger::transportStart ? "transport start"
+                                                                                    : "nothing";
 }
 
 /** The input followed by silence for the latency and the renderer's 0.5 s tail. */
@@ -59,9 +60,11 @@ Signal renderedByTheRenderer (const Signal& input)
     const rendertest::ScratchFolder scratch;
     const auto in = scratch.file ("in.wav"), out = scratch.file ("out.wav");
     EXPECT_TRUE (rendertest::writeWav (in, input, rate, 32));
+    // clang-format off
     const auto result = rendertest::runRender (CARVELLO_RENDER_PATH, { "--float", "--keep-latency", "--block",
                                                                         juce::String (hostBlock), in.getFullPathName(),
                                                                         out.getFullPathName() });
+    // clang-format on
     EXPECT_EQ (result.exitCode, 0) << result.text;
     auto data = rendertest::readWav (out);
     return data ? data->samples : Signal();
@@ -131,9 +134,9 @@ TEST_P (RestartAfterQuiet, GivesTheRenderersOutputBitForBit)
 
 INSTANTIATE_TEST_SUITE_P (Triggers, RestartAfterQuiet,
                           ::testing::Values (Trigger::none, Trigger::reset, Trigger::transportStart),
-                          [] (const auto& testInfo) { return std::string (testInfo.param == Trigger::none ? "None"
-                                                                      : testInfo.param == Trigger::reset ? "Reset"
-                                                                                                      : "TransportStart"); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param == Trigger::none        ? "None"
+                                                                              : testInfo.param == Trigger::reset ? "Reset"
+                                                                                                                 : "TransportStart"); });
 
 /** A 200 Hz sine at full scale: its steps from sample to sample are small and known. */
 Signal sine (int numSamples, int startSample)
@@ -229,8 +232,7 @@ TEST (EngineRestart, AHostPreRollGivesTheRenderersOutputFromTheTimelinesStart)
         const auto timeline = withTail (input, latency);
         const auto expected = renderedByTheRenderer (timeline);
 
-        auto section = [&] (int from, int length)
-        {
+        auto section = [&] (int from, int length) {
             Signal part (2, length);
             for (int ch = 0; ch < 2; ++ch)
                 part.copyFrom (ch, 0, timeline, ch, from, length);

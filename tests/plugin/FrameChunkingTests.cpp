@@ -143,7 +143,8 @@ TEST (FrameLevel, OutputGainDbFollowsTheOutputKnobThroughTheRamp)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < input.getNumSamples(); ++i)
             {
-                const float expectedGain = i < switchAt ? 1.0f : i >= switchAt + rampLength ? gain : -1.0f;
+                const float expectedGain = i < switchAt ? 1.0f : i >= switchAt + rampLength ? gain
+                                                                                            : -1.0f;
                 if (expectedGain > 0.0f)
                 {
                     ASSERT_NEAR (output.getSample (ch, i), unity.getSample (ch, i) * expectedGain, 1.0e-5f) << "i " << i;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineOversampler.h"
+#include "plugin/EngineOversampler.h"
 #include "ProcessorFixture.h"
 
 #include <functional>

@@ -31,8 +31,7 @@ struct QuietCase
 const QuietCase quietCases[] = {
     { "preparation", [] (CarvelloAudioProcessor& p) { frame_test::prepare (p, 48000.0, 256); } },
     { "restoring the state it already has",
-      [] (CarvelloAudioProcessor& p)
-      {
+      [] (CarvelloAudioProcessor& p) {
           juce::MemoryBlock block;
           p.getStateInformation (block);
           p.setStateInformation (block.getData(), (int) block.getSize());

@@ -58,7 +58,10 @@ juce::MemoryBlock hugeLengthField()
 {
     auto b = hostBlock ("<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"drive\" value=\"99\"/>");
     auto* bytes = static_cast<unsigned char*> (b.getData());
-    bytes[4] = 0xff; bytes[5] = 0xff; bytes[6] = 0xff; bytes[7] = 0x7f;
+    bytes[4] = 0xff;
+    bytes[5] = 0xff;
+    bytes[6] = 0xff;
+    bytes[7] = 0x7f;
     return b;
 }
 } // namespace
@@ -66,7 +69,11 @@ juce::MemoryBlock hugeLengthField()
 // A host project is outside input: none of these may crash, hang or change the state.
 TEST (HostileState, RefusedWithoutChangingAnything)
 {
-    struct Case { const char* what; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
     const Case cases[] = {
         { "DOCTYPE with entities",
           hostBlock ("<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
@@ -114,7 +121,11 @@ TEST (HostileState, NestingLimitIsGenerousButFinite)
 // element, even in well-formed XML; the last row is what the renderer's fuzzer found in a preset.
 TEST (HostileState, ProcessingInstructionsOnlyInTheProlog)
 {
-    struct Case { const char* text; bool safe; };
+    struct Case
+    {
+        const char* text;
+        bool safe;
+    };
     const Case cases[] = {
         { "<?xml version=\"1.0\"?>\r\n<PARAMETERS/>", true },
         { "\xef\xbb\xbf<?xml version=\"1.0\"?><!-- c --><?other?>\n<PARAMETERS/>", true },
@@ -124,7 +135,8 @@ TEST (HostileState, ProcessingInstructionsOnlyInTheProlog)
         { "<?xml version=\"1.0\"?><PARAMETERS/><?x?>", false },
         { "<?xml version=\"1.0\"?>\r\n<PARAMETERS presetName=\"Warm Tape\">\r\n"
           "  <PARAM id=*bypass\"<?xml version=\"1.0\" encoding=\"UTF-8\"?> value=\"0.0\"/>\r\n"
-          "  <PARAM id=\"character\" <![CDATA[0\"/>--output\r\n</PARAMETERS>\r\n", false },
+          "  <PARAM id=\"character\" <![CDATA[0\"/>--output\r\n</PARAMETERS>\r\n",
+          false },
     };
     for (const auto& c : cases)
     {

@@ -50,7 +50,11 @@ TEST (NonFiniteValues, HostRestoreLimitsEveryValueAndTheEngineKeepsSounding)
 // let it through, so the engine itself must read it as 0 and recover when the knob moves back.
 TEST (NonFiniteValues, EngineHearsANaNParameterAsZeroAndRecovers)
 {
-    struct Case { const char* id; float back; };
+    struct Case
+    {
+        const char* id;
+        float back;
+    };
     const Case cases[] = {
         { ParamIDs::drive, 60.0f },
         { ParamIDs::warmth, 80.0f },
@@ -64,13 +68,11 @@ TEST (NonFiniteValues, EngineHearsANaNParameterAsZeroAndRecovers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.id);
-        const auto runWith = [&] (float middleNormalised)
-        {
+        const auto runWith = [&] (float middleNormalised) {
             CarvelloAudioProcessor p;
             EXPECT_TRUE (prepare (p, rate, blockSize));
             auto* param = p.apvts.getParameter (c.id);
-            return run (p, input, blockSize, [&] (int start)
-            {
+            return run (p, input, blockSize, [&] (int start) {
                 if (start == nanAt)
                     param->setValueNotifyingHost (middleNormalised);
                 if (start == backAt)

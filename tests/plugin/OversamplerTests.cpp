@@ -1,4 +1,4 @@
-#include "EngineOversampler.h"
+#include "plugin/EngineOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ enum class Material
 {
     noise,
     impulses,
-    denormals,  // normal and subnormal numbers whose products are subnormal
-    huge,       // near the largest floats, short of overflowing
-    nonFinite,  // NaN and infinities in noise until the reset, which must clear them
+    denormals, // normal and subnormal numbers whose products are subnormal
+    huge,      // near the largest floats, short of overflowing
+    nonFinite, // NaN and infinities in noise until the reset, which must clear them
 };
 
 struct OversamplerCase

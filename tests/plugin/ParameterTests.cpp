@@ -60,13 +60,28 @@ TEST (Parameters, SevenInHostOrderWithTheirRangesDefaultsAndNames)
 
 TEST (Parameters, ValueTexts)
 {
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { "drive", 35.0f, "35%" },      { "drive", 34.5f, "34%" },    { "drive", 35.5f, "36%" },
-        { "drive", 99.9f, "100%" },     { "drive", 0.4f, "0%" },      { "warmth", 100.0f, "100%" },
-        { "wowFlutter", 0.0f, "0%" },   { "outputDb", -0.04f, "0.0 dB" }, { "outputDb", 0.04f, "0.0 dB" },
-        { "outputDb", -12.0f, "-12.0 dB" }, { "outputDb", 12.0f, "12.0 dB" }, { "outputDb", 6.5f, "6.5 dB" },
-        { "character", 1.0f, "Vintage" }, { "autoGain", 1.0f, "On" },  { "bypass", 1.0f, "On" },
+        { "drive", 35.0f, "35%" },
+        { "drive", 34.5f, "34%" },
+        { "drive", 35.5f, "36%" },
+        { "drive", 99.9f, "100%" },
+        { "drive", 0.4f, "0%" },
+        { "warmth", 100.0f, "100%" },
+        { "wowFlutter", 0.0f, "0%" },
+        { "outputDb", -0.04f, "0.0 dB" },
+        { "outputDb", 0.04f, "0.0 dB" },
+        { "outputDb", -12.0f, "-12.0 dB" },
+        { "outputDb", 12.0f, "12.0 dB" },
+        { "outputDb", 6.5f, "6.5 dB" },
+        { "character", 1.0f, "Vintage" },
+        { "autoGain", 1.0f, "On" },
+        { "bypass", 1.0f, "On" },
     };
 
     CarvelloAudioProcessor p;
@@ -89,11 +104,18 @@ TEST (Parameters, TextToValueReadsTheLeadingNumber)
 TEST (Processor, BusLayouts)
 {
     using Set = juce::AudioChannelSet;
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
-        { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },       { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::disabled(), false }, { Set::stereo(), Set::disabled(), false },
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::disabled(), false },
+        { Set::stereo(), Set::disabled(), false },
         { Set::create5point1(), Set::create5point1(), false },
     };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/Parameters.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ inline const ValueTextCase hostileValueTexts[] = {
     { "-nan", 0.0 },
     { "inf", std::numeric_limits<double>::infinity() },
     { "-inf", -std::numeric_limits<double>::infinity() },
-    { "1e39", 1.0e39 },   // beyond float: infinity once narrowed
+    { "1e39", 1.0e39 }, // beyond float: infinity once narrowed
     { "-1e300", -1.0e300 },
     { "loud", 0.0 },
 };

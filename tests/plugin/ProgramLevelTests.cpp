@@ -1,10 +1,10 @@
 // Every factory program keeps the loudness of what goes in: whole-clip RMS out against in, on the
 // demo clip and on pink noise at -18 dBFS RMS, rendered through the real processor.
 
-#include "DemoClip.h"
-#include "FactoryPrograms.h"
+#include "tools/render/DemoClip.h"
+#include "presets/FactoryPrograms.h"
 #include "FrameHarness.h"
-#include "ProgramActions.h"
+#include "presets/ProgramActions.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +122,7 @@ TEST_P (ProgramLevel, MatchesTheInputLoudness)
 
 std::string testName (const ::testing::TestParamInfo<FactoryPrograms::Program>& info)
 {
-    return juce::String (info.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        .toStdString();
+    return juce::String (info.param.name).retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P (Factory, ProgramLevel, ::testing::ValuesIn (FactoryPrograms::all()), testName);

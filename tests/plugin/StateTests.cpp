@@ -70,8 +70,7 @@ TEST (StateBlock, UnusableBlocksChangeNothing)
     const auto good = stateOf (reference);
     const auto goodText = blockText (good);
 
-    auto withHeader = [&] (std::initializer_list<unsigned char> header, const juce::String& xml)
-    {
+    auto withHeader = [&] (std::initializer_list<unsigned char> header, const juce::String& xml) {
         juce::MemoryBlock b (header.begin(), header.size());
         b.append (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
         b.append ("", 1);
@@ -81,7 +80,11 @@ TEST (StateBlock, UnusableBlocksChangeNothing)
     auto zeroFirst = withHeader ({ 'V', 'C', '2', '!', 0, 0x10, 0, 0 }, ""); // the zero byte, then a good document
     zeroFirst.append (goodText.toRawUTF8(), goodText.getNumBytesAsUTF8());
 
-    struct Case { const char* what; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
     const Case cases[] = {
         { "empty", {} },
         { "only the 8-byte header", juce::MemoryBlock (good.getData(), 8) },
@@ -113,13 +116,17 @@ TEST (StateBlock, ReadingRules)
     EXPECT_FLOAT_EQ (plain (p, ParamIDs::drive), 60.0f);
     EXPECT_EQ (p.apvts.state.getProperty (presetNameProp).toString(), "Doc");
 
-    struct Case { const char* child; float drive; };
+    struct Case
+    {
+        const char* child;
+        float drive;
+    };
     const Case cases[] = {
         { "<PARAM id=\"drive\"/>", 35.0f },                // no value: the default
         { "<PARAM id=\"drive\" value=\"250\"/>", 100.0f }, // limited to the range
         { "<PARAM id=\"drive\" value=\"loud\"/>", 0.0f },  // not a number reads as 0
         { "<PARAM id=\"drive\" value=\"-5\"/>", 0.0f },
-        { "<OTHER id=\"drive\" value=\"12\"/>", 12.0f },   // any child type naming a parameter
+        { "<OTHER id=\"drive\" value=\"12\"/>", 12.0f },                                   // any child type naming a parameter
         { "<PARAM id=\"drive\" value=\"20\"/><PARAM id=\"drive\" value=\"40\"/>", 40.0f }, // last wins
     };
     for (const auto& c : cases)
@@ -166,7 +173,10 @@ TEST (StateBlock, DeclaredLengthLongerThanTheDataIsCut)
     // Drop the terminating zero and claim far more text than there is.
     block.setSize (block.getSize() - 1);
     auto* bytes = static_cast<unsigned char*> (block.getData());
-    bytes[4] = 0x00; bytes[5] = 0x00; bytes[6] = 0x10; bytes[7] = 0x00;
+    bytes[4] = 0x00;
+    bytes[5] = 0x00;
+    bytes[6] = 0x10;
+    bytes[7] = 0x00;
 
     CarvelloAudioProcessor target;
     restore (target, block);
@@ -178,10 +188,10 @@ namespace
 struct AudioThreadCase
 {
     const char* name;
-    int index;       // host order
+    int index; // host order
     const char* id;
     float value;
-    float expected;  // what the parameter, the engine and the saved document hold
+    float expected; // what the parameter, the engine and the saved document hold
 };
 
 const AudioThreadCase audioThreadCases[] = {

@@ -1,5 +1,5 @@
 #include "FrameHarness.h"
-#include "WowFlutterLine.h"
+#include "dsp/WowFlutterLine.h"
 
 #include <gtest/gtest.h>
 

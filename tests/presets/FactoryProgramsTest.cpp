@@ -1,7 +1,7 @@
 // The shipped programs: valid documents in the layout SAVE writes, loaded as LOAD loads them, and
 // written into a preset folder only when the processor has just created it.
 
-#include "FactoryPrograms.h"
+#include "presets/FactoryPrograms.h"
 #include "PresetTestSupport.h"
 
 #include <csignal>
@@ -152,6 +152,7 @@ TEST_F (FactorySeeding, ExistingFolderIsNeverTouched)
     const auto& second = FactoryPrograms::all().back();
     const std::vector<ExistingFolder> cases {
         { "empty", [] (const juce::File&) {} },
+        // clang-format off
         { "a factory program deleted", [&] (const juce::File& f)
           {
               FactoryPrograms::writeInto (f);
@@ -164,6 +165,7 @@ TEST_F (FactorySeeding, ExistingFolderIsNeverTouched)
           } },
         { "only the user's own programs", [] (const juce::File& f)
           { f.getChildFile ("Mine.xml").replaceWithText (presetText ({}, { { "warmth", "5.0" } })); } },
+        // clang-format on
     };
 
     for (const auto& c : cases)

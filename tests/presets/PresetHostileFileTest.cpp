@@ -1,5 +1,5 @@
 #include "PresetTestSupport.h"
-#include "StateDocument.h"
+#include "plugin/StateDocument.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -44,9 +44,11 @@ juce::File withText (const juce::File& file, const juce::String& text)
 std::vector<HostileCase> hostileCases()
 {
     return {
+        // clang-format off
         { "DOCTYPE reading /dev/zero", [] (const juce::File& f) {
               return withText (f.getChildFile ("zero.xml"),
                                "<?xml version=\"1.0\"?>\n<!DOCTYPE PARAMETERS SYSTEM \"/dev/zero\">\n<PARAMETERS/>"); } },
+        // clang-format on
         { "DOCTYPE reading another local file", [] (const juce::File& f) {
               withText (f.getChildFile ("secret.txt"), "<PARAM id=\"drive\" value=\"99.0\"/>");
               return withText (f.getChildFile ("entity.xml"),
@@ -57,12 +59,14 @@ std::vector<HostileCase> hostileCases()
               for (int i = 1; i < 10; ++i)
                   text << "<!ENTITY e" << i << " \"" << repeated ("&e" + std::to_string (i - 1) + ";", 10) << "\">\n";
               return withText (f.getChildFile ("laughs.xml"), text + "]>\n<PARAMETERS presetName=\"&e9;\"/>"); } },
+        // clang-format off
         { "1,000,000 nested elements", [] (const juce::File& f) {
               return withText (f.getChildFile ("deep.xml"), nestedDocument (1000000)); } },
         { "100,000 nested elements within the size limit", [] (const juce::File& f) {
               return withText (f.getChildFile ("deep-small.xml"), nestedDocument (100000)); } },
         { "one level deeper than the state block allows", [] (const juce::File& f) {
               return withText (f.getChildFile ("deep-65.xml"), nestedDocument (StateDocument::maxNestingDepth + 1)); } },
+        // clang-format on
         { "50 MB file", [] (const juce::File& f) {
               const auto file = f.getChildFile ("huge.xml");
               juce::FileOutputStream out (file);

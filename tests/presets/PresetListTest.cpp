@@ -90,11 +90,11 @@ TEST_F (PresetList, PresetsDirectoryIsAPurePathBelowHome)
     const auto first = PresetManager::getPresetsDirectory();
     EXPECT_EQ (first, PresetManager::getPresetsDirectory());
     EXPECT_FALSE (first.exists());
-   #if JUCE_MAC
+#if JUCE_MAC
     const juce::String expected ("Application Support/Brindle Audio/Carvello/Presets");
-   #else
+#else
     const juce::String expected ("Brindle Audio/Carvello/Presets");
-   #endif
+#endif
     EXPECT_EQ (first.getRelativePathFrom (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)),
                expected.replaceCharacter ('/', juce::File::getSeparatorChar()));
 }
@@ -105,7 +105,12 @@ TEST_F (PresetList, CurrentIndexMatchesProgramNameExactly)
     manager().rescanAll();
 
     const std::vector<std::pair<juce::var, int>> cases {
-        { juce::var(), 0 }, { "", 0 }, { "Init", 0 }, { "Warm", 1 }, { "warm", -1 }, { "Cold", -1 },
+        { juce::var(), 0 },
+        { "", 0 },
+        { "Init", 0 },
+        { "Warm", 1 },
+        { "warm", -1 },
+        { "Cold", -1 },
     };
     for (const auto& [name, expected] : cases)
     {

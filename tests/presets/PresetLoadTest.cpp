@@ -20,10 +20,15 @@ TEST_F (PresetLoad, StepsWrapAtBothEnds)
 
     const std::map<juce::String, float> driveOf { { "Init", 35.0f }, { "Cold", 10.0f }, { "Warm", 90.0f } };
     const std::vector<std::tuple<juce::String, bool, juce::String>> cases {
-        { "Init", true, "Cold" },  { "Cold", true, "Warm" },  { "Warm", true, "Init" },
-        { "Init", false, "Warm" }, { "Warm", false, "Cold" }, { "Cold", false, "Init" },
+        { "Init", true, "Cold" },
+        { "Cold", true, "Warm" },
+        { "Warm", true, "Init" },
+        { "Init", false, "Warm" },
+        { "Warm", false, "Cold" },
+        { "Cold", false, "Init" },
         // A name that matches no entry (case matters) steps as if "Init" were current.
-        { "warm", true, "Cold" },  { "warm", false, "Warm" },
+        { "warm", true, "Cold" },
+        { "warm", false, "Warm" },
     };
     for (const auto& [from, forward, to] : cases)
     {
@@ -67,9 +72,16 @@ TEST_F (PresetLoad, OutOfRangeIndicesDoNothing)
 
 TEST_F (PresetLoad, WindowScaleStaysUnlessTheStateHadNone)
 {
-    struct Case { juce::var stateScale; const char* fileScale; double expected; };
+    struct Case
+    {
+        juce::var stateScale;
+        const char* fileScale;
+        double expected;
+    };
     const std::vector<Case> cases {
-        { 1.25, "uiScale=\"0.75\"", 1.25 }, { 1.25, "", 1.25 }, { juce::var(), "uiScale=\"0.75\"", 0.75 },
+        { 1.25, "uiScale=\"0.75\"", 1.25 },
+        { 1.25, "", 1.25 },
+        { juce::var(), "uiScale=\"0.75\"", 0.75 },
     };
     writeFile ("Warm.xml", presetText ({}, {}));
     manager().rescanAll();

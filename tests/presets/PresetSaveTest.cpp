@@ -92,9 +92,11 @@ TEST_F (PresetSave, LongAttributeListsWrapAfterSixtyCharacters)
 {
     state().setProperty ("note", "a note that is long enough to push this attribute list past sixty characters", nullptr);
     ASSERT_EQ (save (*processor, folder().getChildFile ("Warm.xml")), "");
+    // clang-format off
     EXPECT_TRUE (folder().getChildFile ("Warm.xml").loadFileAsString().contains (
         "<PARAMETERS note=\"a note that is long enough to push this attribute list past sixty characters\"\r\n"
         "            presetName=\"Warm\">\r\n"));
+    // clang-format on
 }
 
 TEST_F (PresetSave, SavedProgramIsListedInSortedPlaceAndCurrent)
@@ -105,7 +107,10 @@ TEST_F (PresetSave, SavedProgramIsListedInSortedPlaceAndCurrent)
     EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha") << "the folder is not watched; a save rescans it";
 
     const std::vector<std::pair<const char*, const char*>> cases {
-        { "Warm.xml", "Warm" }, { "  Spaced  .xml", "Spaced" }, { "~Tilde.xml", "~Tilde" }, { "Initial.xml", "Initial" },
+        { "Warm.xml", "Warm" },
+        { "  Spaced  .xml", "Spaced" },
+        { "~Tilde.xml", "~Tilde" },
+        { "Initial.xml", "Initial" },
     };
     for (const auto& [fileName, name] : cases)
     {
@@ -193,17 +198,14 @@ TEST_F (PresetSave, FailedWriteIsReportedAndKeepsTheEarlierFile)
     rlimit savedLimit {};
     ::getrlimit (RLIMIT_FSIZE, &savedLimit);
 
-    const auto limitFileSize = [savedLimit] (rlim_t bytes)
-    {
-        return [savedLimit, bytes]
-        {
+    const auto limitFileSize = [savedLimit] (rlim_t bytes) {
+        return [savedLimit, bytes] {
             std::signal (SIGXFSZ, SIG_IGN); // report EFBIG instead of ending the process
             rlimit limit { bytes, savedLimit.rlim_max };
             ::setrlimit (RLIMIT_FSIZE, &limit);
         };
     };
-    const auto unlimit = [savedLimit]
-    {
+    const auto unlimit = [savedLimit] {
         ::setrlimit (RLIMIT_FSIZE, &savedLimit);
         std::signal (SIGXFSZ, SIG_DFL);
     };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "plugin/ProcessorFixture.h"
-#include "PresetFile.h"
-#include "ProgramActions.h"
+#include "presets/PresetFile.h"
+#include "presets/ProgramActions.h"
 
 #include <gtest/gtest.h>
 

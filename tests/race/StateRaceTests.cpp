@@ -5,7 +5,7 @@
 
 #include "EditorFixture.h"
 #include "support/HeadlessWindow.h"
-#include "PresetFile.h"
+#include "presets/PresetFile.h"
 #include "plugin/FrameHarness.h"
 
 #include <atomic>
@@ -62,8 +62,10 @@ struct NamedDrive
 };
 
 // Host blocks, the factory state, two programs of the list and one file from outside the folder.
+// clang-format off
 const NamedDrive namedDrives[] = { { "First", 80.0f }, { "Second", 10.0f }, { "Init", 35.0f },
                                    { "Alpha", 60.0f }, { "Beta", 20.0f },   { "Outside", 12.5f } };
+// clang-format on
 
 /** True when the block is a whole state as some writer left it: every parameter once, a window
     scale that a size key or a host block wrote, and a program name whose drive goes with it
@@ -126,8 +128,7 @@ struct StateRace : EditorFixture
         std::atomic<bool> stop { false };
         std::atomic<int> restores { 0 }, audioBlocks { 0 }, tornReadBacks { 0 }, nonFiniteBlocks { 0 };
 
-        std::thread host ([&]
-        {
+        std::thread host ([&] {
             juce::MemoryBlock readBack;
             for (int i = 0; ! stop.load(); ++i)
             {
@@ -140,8 +141,7 @@ struct StateRace : EditorFixture
             }
         });
 
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             auto buffer = frame_test::noise (2, blockSize, 7);
             juce::MidiBuffer midi;
             while (! stop.load())
@@ -199,8 +199,7 @@ TEST_F (StateRace, HostRestoresWhileAudioRunsAndTheEditorRefreshes)
     openEditor();
 
     // The editor's refresh cycle and the parameter tree's timer.
-    const auto counts = race (isOneWholeProgram, [this] (int)
-    {
+    const auto counts = race (isOneWholeProgram, [this] (int) {
         tick();
         surface().refreshAll();
         carvello::test::pumpMessages();
@@ -233,25 +232,25 @@ TEST_F (StateRace, HostRestoresWhileTheEditorWritesTheState)
         { "program menu", [&] (int i) { surface().createProgramMenu(); surface().performProgramMenuItem (2 + i % 2); } },
         { "factory reset", [&] (int) { surface().performMainMenuItem (1); } },
         { "LOAD", [&] (int) { Mouse::click (key ("load")); commitFilePanel (panel(), outside.getFullPathName()); } },
-        { "SAVE", [&] (int)
-          {
-              Mouse::click (key ("save"));
-              commitFilePanel (panel(), "Saved");
-              if (panel().isOverwriteArmed())
-                  panel().perform();
-          } },
+        { "SAVE", [&] (int) {
+             Mouse::click (key ("save"));
+             commitFilePanel (panel(), "Saved");
+             if (panel().isOverwriteArmed())
+                 panel().perform();
+         } },
         { "editor opening", [&] (int) { openEditor(); } },
     };
 
     std::vector<int> runs (writes.size(), 0);
-    const auto counts = race (isOneWholeState, [&] (int step)
-    {
-        const auto which = (size_t) step % writes.size();
-        writes[which].second (step / (int) writes.size());
-        ++runs[which];
-        tick();
-        carvello::test::pumpMessages();
-    }, 2 * (int) writes.size());
+    const auto counts = race (
+        isOneWholeState, [&] (int step) {
+            const auto which = (size_t) step % writes.size();
+            writes[which].second (step / (int) writes.size());
+            ++runs[which];
+            tick();
+            carvello::test::pumpMessages();
+        },
+        2 * (int) writes.size());
     expectRan (counts);
     for (size_t i = 0; i < writes.size(); ++i)
         EXPECT_GT (runs[i], 0) << writes[i].first;

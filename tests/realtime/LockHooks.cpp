@@ -33,33 +33,33 @@ using RwLockCall = int (*) (pthread_rwlock_t*);
 
 extern "C"
 {
-int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
-{
-    static const auto real = next<MutexCall> ("pthread_mutex_lock");
-    noteLock();
-    return real (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+    {
+        static const auto real = next<MutexCall> ("pthread_mutex_lock");
+        noteLock();
+        return real (mutex);
+    }
 
-int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
-{
-    static const auto real = next<MutexCall> ("pthread_mutex_trylock");
-    noteLock();
-    return real (mutex);
-}
+    int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
+    {
+        static const auto real = next<MutexCall> ("pthread_mutex_trylock");
+        noteLock();
+        return real (mutex);
+    }
 
-int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept
-{
-    static const auto real = next<RwLockCall> ("pthread_rwlock_rdlock");
-    noteLock();
-    return real (lock);
-}
+    int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept
+    {
+        static const auto real = next<RwLockCall> ("pthread_rwlock_rdlock");
+        noteLock();
+        return real (lock);
+    }
 
-int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept
-{
-    static const auto real = next<RwLockCall> ("pthread_rwlock_wrlock");
-    noteLock();
-    return real (lock);
-}
+    int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept
+    {
+        static const auto real = next<RwLockCall> ("pthread_rwlock_wrlock");
+        noteLock();
+        return real (lock);
+    }
 }
 #endif
 

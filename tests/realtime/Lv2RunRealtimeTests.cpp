@@ -4,8 +4,8 @@
 
 #include "HeapHooks.h"
 #include "LockHooks.h"
-#include "PluginProcessor.h"
-#include "lv2/Lv2Ports.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/lv2/Lv2Ports.h"
 #include "host/Lv2UridMap.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +83,7 @@ TEST (Lv2EntryRealtime, RunNeitherAllocatesNorLocks)
     const auto bpmKey = urids.map (LV2_TIME__beatsPerMinute);
 
     // One block's events: a transport position, playing or stopped, at the block's start.
-    const auto writeEvents = [&] (int block)
-    {
+    const auto writeEvents = [&] (int block) {
         lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (events.data()), sizeof (events));
         LV2_Atom_Forge_Frame sequence, object;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
@@ -103,8 +102,7 @@ TEST (Lv2EntryRealtime, RunNeitherAllocatesNorLocks)
         lv2_atom_forge_pop (&forge, &sequence);
         reinterpret_cast<LV2_Atom*> (events.data())->type = sequenceType;
     };
-    const auto writeInput = [&] (int block)
-    {
+    const auto writeInput = [&] (int block) {
         for (int ch = 0; ch < layout.audioInputs; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 audio[(size_t) ch][(size_t) i] = 0.5f * std::sin (0.05f * (float) (block * blockSize + i) + (float) ch);
@@ -139,7 +137,8 @@ TEST (Lv2EntryRealtime, RunNeitherAllocatesNorLocks)
         EXPECT_EQ (heap.releases(), 0);
         EXPECT_EQ (locks.locks(), 0);
     }
-    EXPECT_EQ (latency, (float) [&] { reference.prepareToPlay (48000.0, blockSize); return reference.getLatencySamples(); }());
+    EXPECT_EQ (
+        latency, (float) [&] { reference.prepareToPlay (48000.0, blockSize); return reference.getLatencySamples(); }());
 
     descriptor->deactivate (instance);
     descriptor->cleanup (instance);

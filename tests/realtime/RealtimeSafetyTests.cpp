@@ -98,11 +98,20 @@ struct ParameterStep
 // Every parameter, including the switches, changes between blocks, so the smoothers, the level
 // ramp, the bypass crossfade and the tape re-voicing all run inside the measured calls.
 const ParameterStep parameterSteps[] = {
-    { ParamIDs::drive, 100.0f },      { ParamIDs::character, 1.0f }, { ParamIDs::warmth, 100.0f },
-    { ParamIDs::wowFlutter, 100.0f }, { ParamIDs::autoGain, 1.0f },  { ParamIDs::outputDb, -12.0f },
-    { ParamIDs::bypass, 1.0f },       { ParamIDs::drive, 0.0f },     { ParamIDs::bypass, 0.0f },
-    { ParamIDs::character, 0.0f },    { ParamIDs::autoGain, 0.0f },  { ParamIDs::outputDb, 12.0f },
-    { ParamIDs::wowFlutter, 0.0f },   { ParamIDs::warmth, 0.0f },
+    { ParamIDs::drive, 100.0f },
+    { ParamIDs::character, 1.0f },
+    { ParamIDs::warmth, 100.0f },
+    { ParamIDs::wowFlutter, 100.0f },
+    { ParamIDs::autoGain, 1.0f },
+    { ParamIDs::outputDb, -12.0f },
+    { ParamIDs::bypass, 1.0f },
+    { ParamIDs::drive, 0.0f },
+    { ParamIDs::bypass, 0.0f },
+    { ParamIDs::character, 0.0f },
+    { ParamIDs::autoGain, 0.0f },
+    { ParamIDs::outputDb, 12.0f },
+    { ParamIDs::wowFlutter, 0.0f },
+    { ParamIDs::warmth, 0.0f },
 };
 
 TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)

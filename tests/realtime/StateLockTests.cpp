@@ -95,8 +95,7 @@ TEST (RealtimeSafety, AudioRunsOnWhileAStateChangeHoldsTheLock)
 
         juce::WaitableEvent processed;
         std::atomic<int> allocations { -1 }, locks { -1 };
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             auto buffer = noise (2, blockSize, 5);
             juce::MidiBuffer midi;
             heap_use::Scope heap;

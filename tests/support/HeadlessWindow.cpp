@@ -5,7 +5,7 @@
 #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
 // The framework's own "deliver the next message" step; tests have no modal loop to call.
 // JUCE 8 moved it into its detail namespace.
- #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
 namespace juce::detail
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -14,7 +14,7 @@ namespace carvello::test
 {
 using juce::detail::dispatchNextMessageOnSystemQueue;
 }
- #else
+#else
 namespace juce
 {
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -23,7 +23,7 @@ namespace carvello::test
 {
 using juce::dispatchNextMessageOnSystemQueue;
 }
- #endif
+#endif
 #endif
 
 namespace carvello::test
@@ -37,35 +37,43 @@ class HeadlessPeer : public juce::ComponentPeer
 public:
     HeadlessPeer (juce::Component& c, int peerStyle) : ComponentPeer (c, peerStyle), bounds (c.getBounds()) {}
 
-    void* getNativeHandle() const override                              { return nullptr; }
-    void setVisible (bool) override                                     {}
-    void setTitle (const juce::String&) override                        {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override       { bounds = b; handleMovedOrResized(); }
-    juce::Rectangle<int> getBounds() const override                     { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override    { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override    { return p - bounds.getPosition().toFloat(); }
-    using ComponentPeer::localToGlobal;
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& b, bool) override
+    {
+        bounds = b;
+        handleMovedOrResized();
+    }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
     using ComponentPeer::globalToLocal;
-    void setMinimised (bool) override                                   {}
-    bool isMinimised() const override                                   { return false; }
-   #if JUCE_MAJOR_VERSION >= 8
-    bool isShowing() const override                                     { return true; }
-   #endif
-    void setFullScreen (bool) override                                  {}
-    bool isFullScreen() const override                                  { return false; }
-    void setIcon (const juce::Image&) override                          {}
-    bool contains (juce::Point<int> p, bool) const override             { return bounds.withZeroOrigin().contains (p); }
+    using ComponentPeer::localToGlobal;
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+#if JUCE_MAJOR_VERSION >= 8
+    bool isShowing() const override
+    {
+        return true;
+    }
+#endif
+    void setFullScreen (bool) override
+    {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
     juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override                 { return {}; }
-    bool setAlwaysOnTop (bool) override                                 { return false; }
-    void toFront (bool) override                                        {}
-    void toBehind (juce::ComponentPeer*) override                       {}
-    bool isFocused() const override                                     { return true; }
-    void grabFocus() override                                           {}
-    void repaint (const juce::Rectangle<int>& area) override            { repaints.push_back (area); }
-    void performAnyPendingRepaintsNow() override                        {}
-    void setAlpha (float) override                                      {}
-    juce::StringArray getAvailableRenderingEngines() override           { return { "Software" }; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return false; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void repaint (const juce::Rectangle<int>& area) override { repaints.push_back (area); }
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
 
     std::vector<juce::Rectangle<int>> repaints;
@@ -83,11 +91,12 @@ public:
 
 void pumpMessages()
 {
-   #if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
-    for (int i = 0; i < 10000 && dispatchNextMessageOnSystemQueue (true); ++i) {}
-   #else
+#if JUCE_LINUX || JUCE_BSD || JUCE_WINDOWS
+    for (int i = 0; i < 10000 && dispatchNextMessageOnSystemQueue (true); ++i)
+    {}
+#else
     FAIL() << "no way to deliver posted messages on this platform";
-   #endif
+#endif
 }
 
 std::unique_ptr<juce::Component> makeHeadlessWindow()
@@ -125,8 +134,7 @@ void clickAt (juce::Component& window, juce::Point<int> position)
     time += 1000;
 
     const auto at = position.toFloat();
-    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when)
-    {
+    const auto send = [&] (juce::ModifierKeys buttons, juce::int64 when) {
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
     };

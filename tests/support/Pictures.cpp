@@ -64,7 +64,7 @@ void writeSnapshot (const juce::Image& image, const juce::String& fileName)
 int colourDistance (juce::Colour a, juce::Colour b)
 {
     return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
-         + std::abs (a.getBlue() - b.getBlue());
+        + std::abs (a.getBlue() - b.getBlue());
 }
 
 int channelDistance (juce::Colour a, juce::Colour b)

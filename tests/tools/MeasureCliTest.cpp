@@ -116,7 +116,9 @@ void responseFacts (Measured& m)
     const auto& drive = m["response.csv"];
     for (const auto& row : drive.rows)
         if (row[0] <= 10100.0)
+        {
             EXPECT_NEAR (at (drive, "drive0_modern_db", row[0]), 0.0, 0.5) << "DRIVE 0 MODERN is flat to 10 kHz, at " << row[0] << " Hz";
+        }
     // VINTAGE closes the highs even at zero drive.
     EXPECT_LT (at (drive, "drive0_vintage_db", 16000.0), at (drive, "drive0_modern_db", 16000.0) - 1.5);
     for (const juce::String c : characters)
@@ -129,8 +131,7 @@ void responseFacts (Measured& m)
 
     // The head bump: above 1 kHz's gain below 300 Hz, growing with WARMTH, an octave lower in VINTAGE.
     const auto& warmth = m["warmth.csv"];
-    const auto bump = [&] (const juce::String& column)
-    { return peakIn (warmth, column, 0.0, 300.0).first - at (warmth, column, 1000.0); };
+    const auto bump = [&] (const juce::String& column) { return peakIn (warmth, column, 0.0, 300.0).first - at (warmth, column, 1000.0); };
     for (const juce::String c : characters)
     {
         EXPECT_LT (bump ("warmth0_" + c + "_db"), 0.5) << c;
@@ -175,8 +176,7 @@ void levelFacts (Measured& m)
 void harmonicFacts (Measured& m)
 {
     const auto& harmonics = m["harmonic-levels.csv"];
-    const auto power = [&] (const juce::String& column, int first, int last)
-    {
+    const auto power = [&] (const juce::String& column, int first, int last) {
         double sum = 0.0;
         for (int n = first; n <= last; ++n)
             sum += std::pow (10.0, at (harmonics, column, n) / 10.0);
@@ -199,8 +199,7 @@ void harmonicFacts (Measured& m)
 void wowFacts (Measured& m)
 {
     const auto& summary = m["wow-summary.csv"];
-    const auto rms = [&] (double wow, double vintage)
-    {
+    const auto rms = [&] (double wow, double vintage) {
         for (const auto& row : summary.rows)
             if (row[0] == wow && row[1] == vintage)
                 return row[2];
@@ -296,6 +295,7 @@ TEST_P (MeasureKinds, WriteTheirTablesAndShowWhatTheSoundDoes)
     GetParam().facts (measured);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Brief, MeasureKinds, ::testing::Values (
     KindShape { "response", { { "response.csv", 9, 15 }, { "warmth.csv", 7, 15 } }, responseFacts },
     KindShape { "levels", { { "levels.csv", 9, 8 }, { "thdn.csv", 9, 8 } }, levelFacts },
@@ -303,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P (Brief, MeasureKinds, ::testing::Values (
     KindShape { "wow", { { "wow.csv", 5, 1000 }, { "wow-spectrum.csv", 5, 20 }, { "wow-summary.csv", 4, 4 } }, wowFacts },
     KindShape { "autogain", { { "autogain.csv", 6, 2 } }, autoGainFacts },
     KindShape { "aliasing", { { "aliasing-modern.csv", 1026, 20 }, { "aliasing-vintage.csv", 1026, 20 } }, aliasingFacts }),
-    [] (const auto& info) { return std::string (info.param.kind); });
+    [] (const auto& instance) { return std::string (instance.param.kind); });
+// clang-format on
 
 TEST (MeasureCli, FullWowTrackStaysWithinWhatTheLineCanBend)
 {

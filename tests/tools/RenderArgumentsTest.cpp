@@ -1,6 +1,6 @@
 // The renderer's command line as main() receives it: raw bytes from the shell.
 
-#include "RenderOptions.h"
+#include "tools/render/RenderOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,17 @@ TEST (RenderArguments, RefusesBytesThatAreNotUtf8BeforeReadingThem)
     };
     const Case cases[] = {
         { "plain options", { "--drive", "40", "in.wav", "out.wav" }, true },
-        { "UTF-8 file names", { "entr\xc3\xa9" "e.wav", "\xe2\x80\x93out.wav" }, true },
+        { "UTF-8 file names", { "entr\xc3\xa9"
+                                "e.wav",
+                                "\xe2\x80\x93out.wav" },
+          true },
         // Lead bytes that promise more bytes than follow: a string walker steps past the end.
         { "0xff run inside an option", { "--presprin\xff\xff\xff\xff", "in.wav", "out.wav" }, false },
         { "cut-short sequence at the end", { "--drive=40", "in.wav", "out\xe2\x80" }, false },
-        { "continuation byte alone", { "\x80" "in.wav", "out.wav" }, false },
+        { "continuation byte alone", { "\x80"
+                                       "in.wav",
+                                       "out.wav" },
+          false },
         { "value after '=' not UTF-8", { "--preset=\xf0\x28\x8c\x28", "in.wav", "out.wav" }, false },
     };
 

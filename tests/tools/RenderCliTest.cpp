@@ -1,6 +1,6 @@
 // carvello-render, run as a user would run it: refused command lines and rendered files.
 
-#include "FactoryPrograms.h"
+#include "presets/FactoryPrograms.h"
 #include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,9 @@ TEST_P (RenderRefuses, WithOneErrorLineAndWritesNothing)
     EXPECT_TRUE (message.startsWith ("carvello-render: error: ")) << message;
     EXPECT_FALSE (message.containsAnyOf ("\r\n")) << "one line only: " << message;
     if (GetParam().says != nullptr)
+    {
         EXPECT_TRUE (message.contains (GetParam().says)) << message;
+    }
     EXPECT_EQ (scratch.fileNames(), before) << "no output and no temporary file may be left";
     EXPECT_EQ (bytesOf (scratch.file ("in.wav")), inputBefore);
     EXPECT_FALSE (juce::File ("/nonexistent-carvello-folder").exists());
@@ -252,8 +254,7 @@ TEST (RenderPreset, SetsParametersAndOptionsOverrideIt)
                                               "  <PARAM id=\"character\" value=\"1.0\"/>\n"
                                               "</Parameters>\n");
 
-    const auto renderTo = [&] (const juce::String& name, juce::StringArray args)
-    {
+    const auto renderTo = [&] (const juce::String& name, juce::StringArray args) {
         args.addArray (juce::StringArray { "--float", "in.wav", name });
         const auto result = render (scratch, args);
         EXPECT_EQ (result.exitCode, 0) << result.text;

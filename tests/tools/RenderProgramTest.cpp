@@ -1,7 +1,7 @@
 // carvello-render with the factory programs: listing them, rendering with one by name, and the
 // error that names them all.
 
-#include "FactoryPrograms.h"
+#include "presets/FactoryPrograms.h"
 #include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +47,7 @@ TEST (RenderPrograms, RenderAsTheirDocumentsDo)
     const auto input = scratch.file ("in.wav");
     ASSERT_TRUE (writeWav (input, testSignal (2, 9600, 48000.0), 48000.0, 32));
 
-    const auto renderTo = [&] (const juce::String& name, juce::StringArray args)
-    {
+    const auto renderTo = [&] (const juce::String& name, juce::StringArray args) {
         args.addArray (juce::StringArray { "--float", input.getFullPathName(), scratch.file (name).getFullPathName() });
         const auto result = runRender (renderPath, args);
         EXPECT_EQ (result.exitCode, 0) << result.text;

@@ -43,8 +43,8 @@ inline int printedLatency (const juce::String& renderPath, double sampleRate)
 {
     const auto result = run ({ renderPath, "--print-latency", juce::String (sampleRate) }, juce::ChildProcess::wantStdOut);
     return result.exitCode == 0 && result.text.trim().containsOnly ("0123456789") && result.text.trim().isNotEmpty()
-               ? result.text.trim().getIntValue()
-               : -1;
+        ? result.text.trim().getIntValue()
+        : -1;
 }
 
 /** The whole content of a file. */

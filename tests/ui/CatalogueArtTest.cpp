@@ -122,8 +122,7 @@ TEST (CatalogueArt, LitRingEdgeFallsBetweenLensesAtEveryTick)
 {
     namespace layout = cv::ui::layout;
     const auto centre = layout::partKnobcap.getCentre() - layout::partRingOn.getPosition();
-    const auto alphaAt = [&] (const juce::Image& picture, float degrees, float radius)
-    {
+    const auto alphaAt = [&] (const juce::Image& picture, float degrees, float radius) {
         const auto a = juce::degreesToRadians (degrees);
         return (int) picture.getPixelAt (juce::roundToInt ((centre.x + radius * std::sin (a)) * 2.0f - 0.5f),
                                          juce::roundToInt ((centre.y - radius * std::cos (a)) * 2.0f - 0.5f))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CvCatalogue.h"
+#include "ui/CvCatalogue.h"
 
 #include <BinaryData.h>
 #include <juce_graphics/juce_graphics.h>

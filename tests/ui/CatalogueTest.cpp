@@ -69,7 +69,11 @@ TEST (Catalogue, FontsAreEmbeddedInBothTables)
 
 TEST (Catalogue, PanelPicturesDecodeAtTheirSizes)
 {
-    struct Row { const char* name; int width, height; };
+    struct Row
+    {
+        const char* name;
+        int width, height;
+    };
     for (const auto& row : { Row { "context_png", 800, 640 },
                              Row { "context_button_up_png", 480, 112 },
                              Row { "context_button_down_png", 480, 112 } })
@@ -109,7 +113,11 @@ TEST (Catalogue, UnknownNamesYieldNothing)
 
 TEST (Catalogue, OriginalFilenamesAreTheSourceFileNames)
 {
-    struct Row { const char* resource; const char* file; };
+    struct Row
+    {
+        const char* resource;
+        const char* file;
+    };
     for (const auto& row : { Row { "plate_png", "plate.png" },
                              Row { "vintage_plate_png", "vintage_plate.png" },
                              Row { "key_size150_latched_png", "key_size150_latched.png" },

@@ -2,8 +2,8 @@
 // every part lands where the layout puts it, and that the knobs light their rings exactly up to
 // the pointer. The faces are written to $CARVELLO_TEST_OUTPUT for review.
 #include "CataloguePictures.h"
-#include "CvKnob.h"
-#include "CvSkin.h"
+#include "ui/CvKnob.h"
+#include "ui/CvSkin.h"
 #include "WidgetTestSupport.h"
 
 #include <cmath>
@@ -14,7 +14,12 @@ using cv::ui::Skin;
 
 namespace
 {
-struct KeyState { const char* name; juce::Rectangle<float> rect; const char* state; };
+struct KeyState
+{
+    const char* name;
+    juce::Rectangle<float> rect;
+    const char* state;
+};
 
 /** What one face shows: four knob values, each key's state and the lit lamps. */
 struct Scene
@@ -114,13 +119,18 @@ juce::RectangleList<int> drawnArea (const Scene& scene)
     for (const auto& key : scene.keys)
         area.add (key.rect.getSmallestIntegerContainer());
     area.add (layout::partLedAutogain.getUnion (layout::partLedAutogainDown).getSmallestIntegerContainer());
+    // clang-format off
     area.add (layout::sizeLampParts[(size_t) scene.sizeLamp].getUnion (layout::sizeLampDownParts[(size_t) scene.sizeLamp])
                   .getSmallestIntegerContainer());
+    // clang-format on
     return area;
 }
 
 /** Pixels where two faces differ, split into inside and outside an area. */
-struct Difference { int inside = 0, outside = 0; };
+struct Difference
+{
+    int inside = 0, outside = 0;
+};
 
 Difference difference (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& area)
 {
@@ -135,6 +145,7 @@ Difference difference (const juce::Image& a, const juce::Image& b, const juce::R
 const std::vector<Scene>& scenes()
 {
     static const std::vector<Scene> list {
+        // clang-format off
         { "rest", { 0.0f, 0.5f, 0.75f, 1.0f },
           keysWith ({ { "autogain", "latched" }, { "modern", "latched" }, { "size100", "latched" }, { "prev", "down" } }),
           true, false, 1, false },
@@ -142,6 +153,7 @@ const std::vector<Scene>& scenes()
           keysWith ({ { "autogain", "down" }, { "bypass", "latched" }, { "vintage", "latched" }, { "save", "down" },
                       { "size125", "down" }, { "menu", "down" } }),
           true, true, 2, true },
+        // clang-format on
     };
     return list;
 }
@@ -216,7 +228,10 @@ TEST (Composite, KnobRingsAreLitFromTheScaleStartToJustPastThePointer)
                 Skin::drawPart (g, skin.ringOn, ring, 1.0f);
         }
 
-        struct Band { int checked = 0, wrong = 0; };
+        struct Band
+        {
+            int checked = 0, wrong = 0;
+        };
         Band beforeTheScale, onTheScale, justPastThePointer, dark, dimmedLit;
         for (float step = 0.0f; step <= 20.0f; step += 1.0f)
         {
@@ -264,9 +279,11 @@ TEST (Composite, KnobRingsAreLitFromTheScaleStartToJustPastThePointer)
                 }
         }
 
+        // clang-format off
         const std::pair<const char*, const Band*> bands[] = { { "before the scale", &beforeTheScale }, { "on the scale", &onTheScale },
                                                                { "just past the pointer", &justPastThePointer },
                                                                { "dark", &dark }, { "dimmed", &dimmedLit } };
+        // clang-format on
         for (const auto& [name, band] : bands)
         {
             EXPECT_GT (band->checked, 20) << name;

@@ -1,4 +1,4 @@
-#include "CvFonts.h"
+#include "ui/CvFonts.h"
 
 #include <BinaryData.h>
 
@@ -11,7 +11,11 @@ using cv::ui::Fonts;
 
 TEST (Fonts, FacesAreTheThreeEmbeddedCutsOfSpaceGrotesk)
 {
-    struct Row { juce::Font font; const char* style; };
+    struct Row
+    {
+        juce::Font font;
+        const char* style;
+    };
     const Row rows[] { { Fonts::medium (20.0f), "Medium" }, { Fonts::regular (20.0f), "Regular" }, { Fonts::bold (20.0f), "Bold" } };
 
     std::vector<const juce::Typeface*> seen;
@@ -62,8 +66,7 @@ TEST (Fonts, TrackedCopiesWithoutTouchingTheInput)
 
     // Tracking widens the text by about tracking x height per character.
     const juce::String text ("CHARACTER");
-    auto width = [&text] (const juce::Font& font)
-    {
+    auto width = [&text] (const juce::Font& font) {
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         return glyphs.getBoundingBox (0, -1, true).getWidth();

@@ -1,8 +1,8 @@
 #include "CataloguePictures.h"
-#include "CvSkin.h"
+#include "ui/CvSkin.h"
 
 #include <BinaryData.h>
-#include "CvWidgets.h"
+#include "ui/CvWidgets.h"
 #include "support/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +82,7 @@ TEST (Skin, EachFinishLoadsItsOwnPictures)
     {
         const auto& skin = Skin::get (vintage);
         // The image cache hands out the same decoded picture for the same resource.
-        auto same = [vintage] (const juce::Image& member, const char* name)
-        {
+        auto same = [vintage] (const juce::Image& member, const char* name) {
             return member.isValid() && member == cv::ui::test::decodePicture (juce::String (vintage ? "vintage_" : "") + name + "_png");
         };
 
@@ -122,7 +121,12 @@ TEST (Skin, KeyMapsHoldThirtyFourPicturesOfTheSameNames)
 TEST (Skin, KeyLookupFallsBackToUpThenToMissing)
 {
     const auto& skin = Skin::get (false);
-    struct Row { const char* name; const char* state; const char* expected; };
+    struct Row
+    {
+        const char* name;
+        const char* state;
+        const char* expected;
+    };
     for (const auto& row : { Row { "save", "latched", "save/up" },
                              Row { "save", "down", "save/down" },
                              Row { "bypass", "latched", "bypass/latched" },
@@ -179,7 +183,11 @@ TEST (Skin, DrawPartAppliesOpacityAndRestoresIt)
 TEST (Skin, DrawPartWithNothingToDrawLeavesTheContextUntouched)
 {
     const auto picture = twoColourPicture();
-    struct Row { const juce::Image* picture; float opacity; };
+    struct Row
+    {
+        const juce::Image* picture;
+        float opacity;
+    };
     const juce::Image invalid;
     for (const auto& row : { Row { &picture, 0.0f }, Row { &picture, -1.0f }, Row { &invalid, 1.0f } })
     {

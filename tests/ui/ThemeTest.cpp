@@ -1,5 +1,5 @@
 #include "CataloguePictures.h"
-#include "CvTheme.h"
+#include "ui/CvTheme.h"
 
 #include <gtest/gtest.h>
 

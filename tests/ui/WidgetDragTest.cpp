@@ -57,15 +57,20 @@ constexpr float tolerance = 0.0002f;
 
 TEST_F (KnobDrive, DragMapsTravelFromTheStartValue)
 {
-    struct Case { float start, travel; bool fine; float expected; };
+    struct Case
+    {
+        float start, travel;
+        bool fine;
+        float expected;
+    };
     const Case cases[] = {
-        { 0.0f, -260.0f, false, 1.0f },             // the whole range in 260 units
-        { 0.0f, -260.0f, true, 0.25f },             // Shift: a quarter
-        { 1.0f, 260.0f, false, 0.0f },              // downwards lowers
-        { 0.5f, -0.4f, false, 0.5f },               // rounds to no travel
-        { 0.5f, 0.5f, false, 0.5f },                // a half unit rounds to even: none
-        { 0.5f, -1.5f, false, 0.5f + 2.0f / 260 },  // ... and here to two units
-        { 0.2f, 400.0f, false, 0.0f },              // clamped at the bottom
+        { 0.0f, -260.0f, false, 1.0f },            // the whole range in 260 units
+        { 0.0f, -260.0f, true, 0.25f },            // Shift: a quarter
+        { 1.0f, 260.0f, false, 0.0f },             // downwards lowers
+        { 0.5f, -0.4f, false, 0.5f },              // rounds to no travel
+        { 0.5f, 0.5f, false, 0.5f },               // a half unit rounds to even: none
+        { 0.5f, -1.5f, false, 0.5f + 2.0f / 260 }, // ... and here to two units
+        { 0.2f, 400.0f, false, 0.0f },             // clamped at the bottom
         { 0.4f, -26.0f, false, 0.5f },
     };
 
@@ -124,7 +129,12 @@ TEST_F (KnobDrive, DoubleClickRestoresTheDefaultInOneGesture)
 
 TEST_F (KnobDrive, WheelStepsByTheSignOnly)
 {
-    struct Case { float deltaY; bool fine; float step; };
+    struct Case
+    {
+        float deltaY;
+        bool fine;
+        float step;
+    };
     const Case cases[] = {
         { 0.5f, false, 0.01f },
         { 30.0f, false, 0.01f },

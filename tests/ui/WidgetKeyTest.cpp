@@ -34,14 +34,18 @@ TEST (Key, ActsOnlyOnAReleaseInside)
     KeyOnSurface k (autogainSpec());
     const auto w = (float) k.key.getWidth(), h = (float) k.key.getHeight();
 
-    struct Case { juce::Point<float> at; bool acts; };
+    struct Case
+    {
+        juce::Point<float> at;
+        bool acts;
+    };
     const Case cases[] = {
         { { 10, 10 }, true },
         { { 0, 0 }, true },
         { { w - 1, h - 1 }, true },
-        { { w - 0.4f, 3 }, false },  // rounds onto the right edge
-        { { w, 3 }, false },         // exactly on the right edge
-        { { 3, h }, false },         // exactly on the bottom edge
+        { { w - 0.4f, 3 }, false }, // rounds onto the right edge
+        { { w, 3 }, false },        // exactly on the right edge
+        { { 3, h }, false },        // exactly on the bottom edge
         { { -1, 3 }, false },
         { { 3, h + 40 }, false },
     };
@@ -82,15 +86,21 @@ TEST (Key, LeavingWithTheButtonHeldCancels)
 TEST (Key, FaceAndLegendFollowTheFlags)
 {
     const auto lit = Palette::legend, dim = Palette::legendDim;
-    struct Case { bool latching, latched, pressed, dimmed; const char* face; juce::Colour colour; bool glow, lower; };
+    struct Case
+    {
+        bool latching, latched, pressed, dimmed;
+        const char* face;
+        juce::Colour colour;
+        bool glow, lower;
+    };
     const Case cases[] = {
         { true, false, false, false, "up", dim, false, false },
         { true, true, false, false, "latched", lit, true, false },
-        { true, true, true, false, "down", lit, true, true },       // a held key always shows down
+        { true, true, true, false, "down", lit, true, true }, // a held key always shows down
         { true, false, true, false, "down", lit, true, true },
         { true, true, false, true, "latched", dim, false, false },
-        { true, true, true, true, "down", dim, false, true },        // dimmed and held: no glow
-        { false, true, false, false, "up", lit, false, false },      // the save key never latches
+        { true, true, true, true, "down", dim, false, true },   // dimmed and held: no glow
+        { false, true, false, false, "up", lit, false, false }, // the save key never latches
         { false, false, true, false, "down", lit, true, true },
     };
 
@@ -103,7 +113,7 @@ TEST (Key, FaceAndLegendFollowTheFlags)
         key.dimmed = c.dimmed;
         const auto style = key.legendStyle();
         const auto where = juce::String (keySpec.name) + " latched " + juce::String ((int) c.latched) + " pressed "
-                         + juce::String ((int) c.pressed) + " dimmed " + juce::String ((int) c.dimmed);
+            + juce::String ((int) c.pressed) + " dimmed " + juce::String ((int) c.dimmed);
 
         EXPECT_EQ (key.faceState(), c.face) << where;
         EXPECT_EQ (style.colour, c.colour) << where;

@@ -8,18 +8,23 @@ using cv::ui::ParamKind;
 
 TEST (FormatValue, WritesEachKindInItsUnits)
 {
-    struct Case { ParamKind kind; float value; const char* text; };
+    struct Case
+    {
+        ParamKind kind;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { ParamKind::outputDb, -0.04f, "0.0 dB" },  // never "-0.0 dB"
+        { ParamKind::outputDb, -0.04f, "0.0 dB" }, // never "-0.0 dB"
         { ParamKind::outputDb, 0.04f, "0.0 dB" },
         { ParamKind::outputDb, -3.46f, "-3.5 dB" },
         { ParamKind::outputDb, 6.0f, "6.0 dB" },
         { ParamKind::outputDb, -12.0f, "-12.0 dB" },
-        { ParamKind::drive, 0.5f, "0 %" },          // halves to even
+        { ParamKind::drive, 0.5f, "0 %" }, // halves to even
         { ParamKind::drive, 1.5f, "2 %" },
         { ParamKind::drive, 49.6f, "50 %" },
         { ParamKind::warmth, 100.0f, "100 %" },
-        { ParamKind::wowFlutter, -0.4f, "0 %" },    // no negative zero
+        { ParamKind::wowFlutter, -0.4f, "0 %" }, // no negative zero
         { ParamKind::wowFlutter, -2.6f, "-3 %" },
     };
 
@@ -146,7 +151,10 @@ TEST (KnobPaint, SnapshotsForReview)
 TEST (KnobPaint, PointerTurnsWithTheValue)
 {
     PaintedKnob k (false);
-    struct Case { float value, degrees; };
+    struct Case
+    {
+        float value, degrees;
+    };
     const Case cases[] = { { 0.0f, -135.0f }, { 0.5f, 0.0f }, { 1.0f, 135.0f } };
 
     // Each value's picture shows the pointer where its angle puts it, and the others do not.

@@ -23,8 +23,7 @@ TEST (ValueText, ShowsTheTextLitOrDimAndOnlyThePlateWhenEmpty)
     EXPECT_GT (differingPixels (lit, dim, whole), 100);
 
     // The lit text is drawn in the display colour; the dim text never reaches it.
-    const auto brightest = [&] (const juce::Image& im)
-    {
+    const auto brightest = [&] (const juce::Image& im) {
         float best = 0.0f;
         for (int y = 0; y < im.getHeight(); ++y)
             for (int x = 0; x < im.getWidth(); ++x)
@@ -64,7 +63,8 @@ TEST (Hints, ControlsPublishOnEnterAndWithdrawOnExit)
     cv::ui::PresetSlot slot;
 
     for (auto [component, source] : { std::pair<juce::Component*, cv::ui::HintSource*> { &knob, &knob },
-                                      { &key, &key }, { &slot, &slot } })
+                                      { &key, &key },
+                                      { &slot, &slot } })
     {
         std::vector<juce::String> seen;
         source->hint = "DRIVE - how hard";

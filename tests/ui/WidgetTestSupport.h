@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CvWidgets.h"
-#include "PluginProcessor.h"
+#include "ui/CvWidgets.h"
+#include "plugin/PluginProcessor.h"
 #include "support/Mouse.h"
 #include "support/Pictures.h"
 

@@ -73,12 +73,20 @@ SineFit fitSine (const std::vector<float>& signal, size_t start, size_t length, 
     for (size_t i = 0; i < length; ++i)
     {
         const double s = std::sin (step * (double) i), c = std::cos (step * (double) i), x = signal[start + i];
-        ss += s * s; sc += s * c; s1 += s; cc += c * c; c1 += c;
-        xs += x * s; xc += x * c; x1 += x;
+        ss += s * s;
+        sc += s * c;
+        s1 += s;
+        cc += c * c;
+        c1 += c;
+        xs += x * s;
+        xc += x * c;
+        x1 += x;
     }
     const double n = (double) length;
+    // clang-format off
     const auto det3 = [] (double a, double b, double c, double d, double e, double f, double g, double h, double k)
     { return a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g); };
+    // clang-format on
     const double det = det3 (ss, sc, s1, sc, cc, c1, s1, c1, n);
     if (std::abs (det) < 1.0e-12)
         return {};

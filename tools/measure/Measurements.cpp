@@ -127,10 +127,12 @@ juce::String measureResponse (bool brief, std::vector<CsvTable>& tables)
             warmths.push_back ({ 35.0f, warmth, 0.0f, 0.0f, vintage, false });
     }
 
+    // clang-format off
     tables.push_back (responseTable (session, "response.csv", drives, [] (const MeasureSettings& s)
         { return "drive" + juce::String ((int) s.drive) + "_" + characterName (s.vintage); }, brief));
     tables.push_back (responseTable (session, "warmth.csv", warmths, [] (const MeasureSettings& s)
         { return "warmth" + juce::String ((int) s.warmth) + "_" + characterName (s.vintage); }, brief));
+    // clang-format on
     return session.error;
 }
 

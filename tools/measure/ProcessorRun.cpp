@@ -1,7 +1,7 @@
 #include "ProcessorRun.h"
 
-#include "PluginProcessor.h"
-#include "Render.h"
+#include "plugin/PluginProcessor.h"
+#include "tools/render/Render.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "AudioFiles.h"
 #include "HeldLength.h"
-#include "PlainFile.h"
+#include "presets/PlainFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ InputFile openInputFile (const juce::File& file)
     else if (result.reader->numChannels > 2)
     {
         result.error = "cannot render " + path + ": it has " + juce::String (result.reader->numChannels)
-                     + " channels; only mono and stereo are supported";
+            + " channels; only mono and stereo are supported";
         result.reader.reset();
     }
     else
@@ -50,14 +50,14 @@ InputFile openInputFile (const juce::File& file)
         if (result.numSamples == 0 && declared > 0)
         {
             result.error = "cannot render " + path + ": its header declares " + juce::String (declared)
-                         + " samples but it holds none";
+                + " samples but it holds none";
             result.reader.reset();
         }
         else if (result.numSamples < declared)
         {
             result.warning = path + " is cut short: its header declares " + juce::String (declared)
-                           + " samples but it holds " + juce::String (result.numSamples) + "; rendering those "
-                           + juce::String (result.numSamples);
+                + " samples but it holds " + juce::String (result.numSamples) + "; rendering those "
+                + juce::String (result.numSamples);
         }
     }
     return result;

@@ -205,7 +205,7 @@ juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 d
 
         // Whole when the CRC-16 of everything from its header to the file's end closes it.
         const bool whole = crc16 (tail.data() + at, tail.size() - at - 2)
-                        == ((tail[tail.size() - 2] << 8) | tail[tail.size() - 1]);
+            == ((tail[tail.size() - 2] << 8) | tail[tail.size() - 1]);
         // A last frame that reaches the declared end but does not close is more likely followed
         // by a tag than cut; the decoder then reads it whole.
         if (! whole && frame.firstSample + frame.length >= declared)

@@ -1,10 +1,10 @@
 #include "Render.h"
 
 #include "AudioFiles.h"
-#include "FactoryPrograms.h"
-#include "PlainFile.h"
-#include "PluginProcessor.h"
-#include "PresetFile.h"
+#include "presets/FactoryPrograms.h"
+#include "presets/PlainFile.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/PresetFile.h"
 
 #include <cmath>
 
@@ -20,8 +20,8 @@ juce::String applyPreset (CarvelloAudioProcessor& processor, const juce::File& f
     const auto xml = PresetFile::read (file);
     if (xml == nullptr)
         return "cannot read preset " + path + ": not a preset (well-formed XML with the root <"
-             + juce::String (PresetFile::rootTag) + ">, no DOCTYPE, at most "
-             + juce::String (PresetFile::maxFileBytes / 1024) + " KiB)";
+            + juce::String (PresetFile::rootTag) + ">, no DOCTYPE, at most "
+            + juce::String (PresetFile::maxFileBytes / 1024) + " KiB)";
 
     processor.presetManager.applyPresetTree (juce::ValueTree::fromXml (*xml), file.getFileNameWithoutExtension());
     return {};
@@ -78,7 +78,7 @@ juce::String prepareProcessor (CarvelloAudioProcessor& processor, int numChannel
 }
 
 juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource& source, int blockSize,
-                   bool keepLatency, OutputWavFile& output, const RenderProgress& progress)
+                           bool keepLatency, OutputWavFile& output, const RenderProgress& progress)
 {
     const auto latency = (juce::int64) juce::jmax (0, processor.getLatencySamples());
     const auto tail = (juce::int64) std::ceil (processor.getTailLengthSeconds() * source.sampleRate);

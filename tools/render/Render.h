@@ -35,4 +35,4 @@ juce::String prepareProcessor (CarvelloAudioProcessor& processor, int numChannel
     Unless keepLatency is set, the first latency samples are dropped so the output lines up with
     the input. Returns an error text, or an empty string. */
 juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource& source, int blockSize,
-                   bool keepLatency, OutputWavFile& output, const RenderProgress& progress);
+                           bool keepLatency, OutputWavFile& output, const RenderProgress& progress);

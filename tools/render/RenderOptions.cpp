@@ -1,7 +1,7 @@
 #include "RenderOptions.h"
 
-#include "FactoryPrograms.h"
-#include "StateDocument.h"
+#include "presets/FactoryPrograms.h"
+#include "plugin/StateDocument.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -252,7 +252,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
 juce::String unknownProgramError (const juce::String& name)
 {
     return (name.isEmpty() ? juce::String ("--program needs a name") : "unknown program \"" + name + "\"")
-         + "; the programs are: " + FactoryPrograms::namesList();
+        + "; the programs are: " + FactoryPrograms::namesList();
 }
 
 juce::String renderUsageText()

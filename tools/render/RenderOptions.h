@@ -11,7 +11,14 @@ struct RenderOptions
 {
     /** The main modes: render a file or the demo clip, print the latency, list the factory
         programs, or show the help. */
-    enum class Mode { renderFile, renderDemo, printLatency, listPrograms, help };
+    enum class Mode
+    {
+        renderFile,
+        renderDemo,
+        printLatency,
+        listPrograms,
+        help
+    };
 
     Mode mode = Mode::renderFile;
     juce::File input;

@@ -2,11 +2,11 @@
 
 #include "AudioFiles.h"
 #include "DemoClip.h"
-#include "FactoryPrograms.h"
+#include "presets/FactoryPrograms.h"
 #include "Render.h"
 #include "RenderOptions.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <atomic>
 #include <csignal>
@@ -31,7 +31,7 @@ extern "C" void requestStop (int signalNumber)
 
 void stopOnSignals()
 {
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);
@@ -81,8 +81,7 @@ RenderSource sourceFromReader (juce::AudioFormatReader& reader)
     source.numChannels = (int) reader.numChannels;
     source.sampleRate = reader.sampleRate;
     source.numSamples = reader.lengthInSamples;
-    source.read = [&reader] (juce::AudioBuffer<float>& destination, juce::int64 start, int count)
-    {
+    source.read = [&reader] (juce::AudioBuffer<float>& destination, juce::int64 start, int count) {
         return reader.read (&destination, 0, count, start, true, true);
     };
     return source;
@@ -94,8 +93,7 @@ RenderSource sourceFromBuffer (const juce::AudioBuffer<float>& clip, double samp
     source.numChannels = clip.getNumChannels();
     source.sampleRate = sampleRate;
     source.numSamples = clip.getNumSamples();
-    source.read = [&clip] (juce::AudioBuffer<float>& destination, juce::int64 start, int count)
-    {
+    source.read = [&clip] (juce::AudioBuffer<float>& destination, juce::int64 start, int count) {
         for (int ch = 0; ch < clip.getNumChannels(); ++ch)
             destination.copyFrom (ch, 0, clip, ch, (int) start, count);
         return true;
@@ -148,8 +146,7 @@ int render (const RenderOptions& options)
 
     ProgressLine progress ((double) source.numSamples / source.sampleRate >= progressMinimumSeconds);
     const auto error = renderToFile (processor, source, options.blockSize, options.keepLatency, output,
-                                     [&progress] (double fraction)
-                                     {
+                                     [&progress] (double fraction) {
                                          progress (fraction);
                                          return stopSignal.load() == 0;
                                      });

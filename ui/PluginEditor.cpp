@@ -1,5 +1,9 @@
 #include "PluginEditor.h"
 
+// The processor's editor is made here, in the layer that draws it: the processor knows nothing of
+// the face.
+juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
+
 CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p), surface (p)
 {
@@ -28,7 +32,7 @@ void CarvelloAudioProcessorEditor::resized()
     const auto s = (float) getWidth() / 1200.0f;
     surface.setBounds (0, 0, 1200, 800);
     surface.setTransform (std::abs (s - 1.0f) < 0.0001f ? juce::AffineTransform()
-                                                         : juce::AffineTransform::scale (s));
+                                                        : juce::AffineTransform::scale (s));
 }
 
 void CarvelloAudioProcessorEditor::paint (juce::Graphics& g)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CvSurface.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 /** The editor window: shows the 1200 x 800 surface at the stored window scale. */
 class CarvelloAudioProcessorEditor : public juce::AudioProcessorEditor
