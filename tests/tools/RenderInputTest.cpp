@@ -110,8 +110,13 @@ TEST (RenderInterrupted, LeavesNoFileBehind)
         ScratchFolder scratch;
         ASSERT_TRUE (writeSparseSilence (scratch.file ("long.wav"), (juce::int64) rate * 1800));
 
-        const auto result = run ({ "timeout", "--preserve-status", "--kill-after=60", "-s", signal, "2", renderPath,
-                                   scratch.file ("long.wav").getFullPathName(), scratch.file ("out.wav").getFullPathName() },
+        // The signal comes once the unfinished output exists beside the input, so it always finds
+        // the render under way, however slowly a loaded machine starts the program.
+        const juce::String script = "\"$1\" \"$2\" \"$3\" & pid=$!; n=0; "
+                                    "while [ \"$(ls -A \"$4\" | wc -l)\" -lt 2 ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done; "
+                                    "kill -s \"$5\" $pid; wait $pid";
+        const auto result = run ({ "sh", "-c", script, "sh", renderPath, scratch.file ("long.wav").getFullPathName(),
+                                   scratch.file ("out.wav").getFullPathName(), scratch.folder.getFullPathName(), signal },
                                  juce::ChildProcess::wantStdErr);
         EXPECT_NE (result.exitCode, 0) << result.text;
         EXPECT_TRUE (result.text.contains ("interrupted")) << result.text;
