@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and rendering need.
 # --docs adds what tools/docs/make-plots.sh needs; --adversaries adds the compiler and runtimes of
-# the sanitizer and fuzzing builds (tools/ci-adversaries.sh). The quick-start commands do without both.
+# the sanitizer and fuzzing builds (tools/ci-adversaries.sh); --art adds what the artwork generator
+# needs (tools/art). The quick-start commands do without all three.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ for option in "$@"; do
     case "$option" in
         --docs) packages+=(gnuplot-nox) ;;
         --adversaries) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
+        --art) packages+=(blender python3-numpy python3-pil python3-scipy) ;;
     esac
 done
 
