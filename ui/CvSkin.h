@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <thread>
 
 namespace cv::ui
 {
@@ -19,6 +20,21 @@ public:
 
     /** Draws a whole picture stretched into area (no aspect kept); nothing when opacity <= 0 or the picture is invalid. */
     static void drawPart (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<float> area, float opacity);
+
+    /** Decodes a finish on a thread of its own while the caller builds the rest of the editor, and
+        joins it when destroyed. Does nothing when the finish is already decoded or no thread can
+        be had; get() then decodes, or waits for the decoding under way. */
+    class Prefetch
+    {
+    public:
+        explicit Prefetch (bool vintage);
+        ~Prefetch();
+
+    private:
+        std::thread thread;
+
+        JUCE_DECLARE_NON_COPYABLE (Prefetch)
+    };
 
     /** Bytes of decoded pixels this finish holds. */
     size_t decodedBytes() const;

@@ -5,7 +5,10 @@
 juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
 
 CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), surface (p)
+    : AudioProcessorEditor (p),
+      processor (p),
+      skinPrefetch (p.apvts.getParameter (ParamIDs::character)->getValue() > 0.5f),
+      surface (p)
 {
     setLookAndFeel (&surface.getLookAndFeel());
     addAndMakeVisible (surface);

@@ -22,6 +22,8 @@ public:
 
 private:
     CarvelloAudioProcessor& processor;
+    // Started before the surface is built, so that the pictures decode while the fonts load.
+    cv::ui::Skin::Prefetch skinPrefetch;
     cv::ui::Surface surface;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CarvelloAudioProcessorEditor)

@@ -47,6 +47,14 @@ juce::Image twoColourPicture()
     return picture;
 }
 
+/** True when the image cache holds the picture decoded from this resource (the cache keys a
+    picture decoded from memory by the address of its bytes). */
+bool cached (const char* resource)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (resource, size);
+    return data != nullptr && juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
+}
 } // namespace
 
 TEST (Skin, GetReturnsTwoStableFinishes)
@@ -60,12 +68,6 @@ TEST (Skin, GetReturnsTwoStableFinishes)
 
 TEST (Skin, AFinishIsDecodedOnlyWhenFirstAskedFor)
 {
-    // The image cache keys a picture decoded from memory by the address of its bytes.
-    const auto cached = [] (const char* resource) {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (resource, size);
-        return data != nullptr && juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
-    };
     if (cached ("plate_png") || cached ("vintage_plate_png"))
         GTEST_SKIP() << "a finish was decoded before this test; it needs a process of its own";
 
@@ -76,29 +78,68 @@ TEST (Skin, AFinishIsDecodedOnlyWhenFirstAskedFor)
     EXPECT_TRUE (cached ("vintage_plate_png"));
 }
 
-TEST (Skin, EachFinishLoadsItsOwnPictures)
+TEST (Skin, EverySlotHoldsItsOwnPictureOfItsOwnFinish)
 {
+    // The pictures are decoded side by side on several threads; a picture landing in another
+    // slot (most of them share their size with a neighbour) shows here. The image cache hands
+    // out the same decoded picture for the same resource, so equality means the same resource.
     for (const bool vintage : { false, true })
     {
         const auto& skin = Skin::get (vintage);
-        // The image cache hands out the same decoded picture for the same resource.
-        auto same = [vintage] (const juce::Image& member, const char* name) {
+        const auto same = [vintage] (const juce::Image& member, const juce::String& name) {
             return member.isValid() && member == cv::ui::test::decodePicture (juce::String (vintage ? "vintage_" : "") + name + "_png");
         };
 
-        EXPECT_TRUE (same (skin.plate, "plate")) << vintage;
-        EXPECT_TRUE (same (skin.knobcap, "knobcap")) << vintage;
-        EXPECT_TRUE (same (skin.knobPointer, "knob_pointer")) << vintage;
-        EXPECT_TRUE (same (skin.ringOn, "ring_on")) << vintage;
-        EXPECT_TRUE (same (skin.ringOff, "ring_off")) << vintage;
-        EXPECT_TRUE (same (skin.ledAutogain, "led_autogain")) << vintage;
-        EXPECT_TRUE (same (skin.ledAutogainDown, "led_autogain_down")) << vintage;
-        EXPECT_TRUE (same (skin.ledSize[1], "led_size100")) << vintage;
-        EXPECT_TRUE (same (skin.ledSizeDown[3], "led_size150_down")) << vintage;
-        EXPECT_TRUE (same (skin.key ("modern", "latched"), "key_modern_latched")) << vintage;
+        const std::vector<std::pair<const juce::Image*, juce::String>> slots {
+            { &skin.plate, "plate" },
+            { &skin.knobcap, "knobcap" },
+            { &skin.knobPointer, "knob_pointer" },
+            { &skin.ringOn, "ring_on" },
+            { &skin.ringOff, "ring_off" },
+            { &skin.ledAutogain, "led_autogain" },
+            { &skin.ledAutogainDown, "led_autogain_down" },
+        };
+        for (const auto& [member, name] : slots)
+            EXPECT_TRUE (same (*member, name)) << name << " vintage " << vintage;
+
+        for (size_t i = 0; i < skin.ledSize.size(); ++i)
+        {
+            const auto name = "led_size" + juce::String (cv::ui::layout::scalePercent[i]);
+            EXPECT_TRUE (same (skin.ledSize[i], name)) << name << " vintage " << vintage;
+            EXPECT_TRUE (same (skin.ledSizeDown[i], name + "_down")) << name << " vintage " << vintage;
+        }
+
+        ASSERT_FALSE (skin.keys.empty());
+        for (const auto& [name, picture] : skin.keys)
+            EXPECT_TRUE (same (picture, "key_" + name.replaceCharacter ('/', '_'))) << name << " vintage " << vintage;
         EXPECT_FALSE (skin.missing.isValid());
     }
     EXPECT_FALSE (Skin::get (false).plate == Skin::get (true).plate);
+}
+
+TEST (Skin, APrefetchDecodesItsFinishAndIsDoneWhenDestroyed)
+{
+    if (cached ("plate_png") || cached ("vintage_plate_png"))
+        GTEST_SKIP() << "a finish was decoded before this test; it needs a process of its own";
+
+    {
+        const Skin::Prefetch prefetch (true);
+        // Asking while the prefetch decodes waits for it and gets the same skin.
+        EXPECT_TRUE (Skin::get (true).plate.isValid());
+    }
+    {
+        // Gone at once: its destructor waits for the decoding, which must then be complete.
+        const Skin::Prefetch prefetch (false);
+    }
+    EXPECT_TRUE (cached ("plate_png"));
+    for (const char* resource : { "plate_png", "led_size150_down_png", "key_size150_latched_png", "key_prev_down_png" })
+        EXPECT_TRUE (cached (resource)) << resource;
+    EXPECT_EQ (Skin::get (false).plate, cv::ui::test::decodePicture ("plate_png"));
+    EXPECT_EQ (Skin::get (false).keys.size(), 34u);
+
+    // A finish already decoded needs no thread; a prefetch of it is harmless.
+    const Skin::Prefetch again (false);
+    EXPECT_EQ (&Skin::get (false), &Skin::get (false));
 }
 
 TEST (Skin, KeyMapsHoldThirtyFourPicturesOfTheSameNames)
