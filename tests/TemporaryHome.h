@@ -15,6 +15,12 @@ class TemporaryHome
 public:
     explicit TemporaryHome (const std::string& prefix)
     {
+        // A process started by a run under such a folder (a death test runs the binary again)
+        // shares its parent's folder, which the parent removes: a child killed on purpose
+        // would otherwise leave a folder of its own behind on every run.
+        if (const char* inherited = std::getenv ("HOME"); inherited != nullptr && isFolderOf (prefix, inherited))
+            return;
+
         std::string pattern = "/tmp/" + prefix + "-XXXXXX";
         const char* dir = ::mkdtemp (pattern.data());
 
@@ -37,5 +43,12 @@ public:
     TemporaryHome& operator= (const TemporaryHome&) = delete;
 
 private:
+    static bool isFolderOf (const std::string& prefix, const std::string& home)
+    {
+        const auto start = "/tmp/" + prefix + "-";
+        return home.size() == start.size() + 6 && home.compare (0, start.size(), start) == 0
+            && juce::File (home).isDirectory();
+    }
+
     std::string path;
 };

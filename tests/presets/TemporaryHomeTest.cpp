@@ -20,3 +20,25 @@ TEST (TemporaryHomeDeathTest, StopsTheRunWhenTheFolderCannotBeMade)
     }
     EXPECT_EQ (juce::String (std::getenv ("HOME")), home);
 }
+
+// A death test runs the binary again; that run must share this run's folder (which this run
+// removes) instead of making one that its deliberate death would leave behind in /tmp.
+TEST (TemporaryHomeDeathTest, ARunStartedUnderItSharesTheFolder)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const std::string home (std::getenv ("HOME"));
+    ASSERT_EQ (home.rfind ("/tmp/carvello-test-home-", 0), 0u) << home;
+
+    EXPECT_EXIT (
+        {
+            std::fprintf (stderr, "child HOME=%s\n", std::getenv ("HOME"));
+            std::exit (3);
+        },
+        ::testing::ExitedWithCode (3), "child HOME=" + home + "\n");
+
+    {
+        const TemporaryHome nested ("carvello-test-home");
+        EXPECT_EQ (std::string (std::getenv ("HOME")), home);
+    }
+    EXPECT_TRUE (juce::File (home).isDirectory()) << "the sharing run removed its parent's folder";
+}
