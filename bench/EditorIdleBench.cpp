@@ -1,9 +1,8 @@
+#include "ThreadClock.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
-
-#include <ctime>
 
 // The surface's refresh tick while nothing changes: what an open, idle editor costs on top of the
 // framework's own window timers. Timed on the thread's CPU clock, so other load does not count.
@@ -11,13 +10,6 @@
 
 namespace
 {
-double threadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
-}
-
 void editorIdleTick (benchmark::State& state)
 {
     CarvelloAudioProcessor processor;
@@ -29,10 +21,10 @@ void editorIdleTick (benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state)
     {
-        const auto start = threadSeconds();
+        const auto start = bench::threadSeconds();
         for (int i = 0; i < ticksPerRound; ++i)
             surface.timerCallback();
-        const auto elapsed = threadSeconds() - start;
+        const auto elapsed = bench::threadSeconds() - start;
         seconds += elapsed;
         state.SetIterationTime (elapsed);
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ThreadClock.h"
 #include "plugin/EngineOversampler.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 // Every benchmark here times its work and JUCE's eight-times oversampler alone (the reference that
@@ -23,14 +23,6 @@ constexpr double hostRate = 48000.0;
 constexpr int numChannels = 2;
 constexpr int subBlock = 16;      // the engine's longest sub-block, in host samples
 constexpr int roundLength = 4096; // host samples per benchmark iteration
-
-/** CPU time of this thread in seconds; time the scheduler gives to other processes does not count. */
-inline double threadSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
 
 /** Music-like material: a few partials and some noise, at about -12 dBFS. */
 inline std::vector<float> material (int length, double rate, unsigned seed)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 /** Points HOME at a fresh folder while it lives, so that nothing run under it reads or writes
     the user's real folders (the preset folder lives below HOME); the folder goes afterwards. */
@@ -21,7 +22,7 @@ public:
         if (const char* inherited = std::getenv ("HOME"); inherited != nullptr && isFolderOf (prefix, inherited))
             return;
 
-        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        std::string pattern = folderStart (prefix) + std::string (uniquePart);
         const char* dir = ::mkdtemp (pattern.data());
 
         // Going on with the real HOME would let tests write presets into the user's own folder.
@@ -43,10 +44,15 @@ public:
     TemporaryHome& operator= (const TemporaryHome&) = delete;
 
 private:
+    /** What mkdtemp replaces with a unique name. */
+    static constexpr std::string_view uniquePart = "XXXXXX";
+
+    static std::string folderStart (const std::string& prefix) { return "/tmp/" + prefix + "-"; }
+
     static bool isFolderOf (const std::string& prefix, const std::string& home)
     {
-        const auto start = "/tmp/" + prefix + "-";
-        return home.size() == start.size() + 6 && home.compare (0, start.size(), start) == 0
+        const auto start = folderStart (prefix);
+        return home.size() == start.size() + uniquePart.size() && home.compare (0, start.size(), start) == 0
             && juce::File (home).isDirectory();
     }
 

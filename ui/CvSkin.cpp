@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -14,50 +15,47 @@ namespace cv::ui
 {
 namespace
 {
-// The image cache shares both the embedded bytes and the decoded picture with any other
-// request for the same resource.
-juce::Image loadPicture (const juce::String& prefix, const juce::String& name)
-{
-    const auto resourceName = prefix + name + "_png";
-    int size = 0;
-
-    if (const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-
-    return {};
-}
-
-/** One picture to decode and where it goes. */
+/** One picture to decode: its embedded bytes (null when the resource is missing) and where it goes. */
 struct Job
 {
-    juce::String name;
+    const char* data;
+    int size;
     juce::Image* slot;
 };
+
+Job jobFor (const juce::String& prefix, const juce::String& name, juce::Image& slot)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ((prefix + name + "_png").toRawUTF8(), size);
+    return { data, size, &slot };
+}
+
+// The image cache shares both the embedded bytes and the decoded picture with any other
+// request for the same resource.
+void decode (const Job& job)
+{
+    *job.slot = juce::ImageCache::getFromMemory (job.data, job.size);
+}
 
 // Decoding is most of the time it takes to open the editor, and the plate is the largest part of
 // it, so the pictures are decoded largest first by the calling thread and up to three helpers.
 // Every job writes only its own slot; the image cache guards its own lists.
-void decodeAll (const juce::String& prefix, std::vector<Job>& jobs)
+void decodeAll (std::vector<Job>& jobs)
 {
-    const auto encodedSize = [&prefix] (const Job& job) {
-        int size = 0;
-        BinaryData::getNamedResource ((prefix + job.name + "_png").toRawUTF8(), size);
-        return size;
-    };
-    std::stable_sort (jobs.begin(), jobs.end(), [&] (const Job& a, const Job& b) { return encodedSize (a) > encodedSize (b); });
+    // A missing resource leaves its picture invalid.
+    jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [] (const Job& job) { return job.data == nullptr || job.size <= 0; }), jobs.end());
+    if (jobs.empty())
+        return;
+    std::stable_sort (jobs.begin(), jobs.end(), [] (const Job& a, const Job& b) { return a.size > b.size; });
 
     // The cache starts its release timer with its first picture, unguarded: that first picture
     // (the smallest, so it costs nothing) is decoded here before any helper runs.
+    decode (jobs.back());
+    const auto shared = jobs.size() - 1;
     std::atomic<size_t> next { 0 };
-    if (! jobs.empty())
-    {
-        std::rotate (jobs.begin(), jobs.end() - 1, jobs.end());
-        *jobs[0].slot = loadPicture (prefix, jobs[0].name);
-        next = 1;
-    }
     const auto work = [&] {
-        for (auto i = next.fetch_add (1); i < jobs.size(); i = next.fetch_add (1))
-            *jobs[i].slot = loadPicture (prefix, jobs[i].name);
+        for (auto i = next.fetch_add (1); i < shared; i = next.fetch_add (1))
+            decode (jobs[i]);
     };
 
     const auto cores = std::max (1u, std::thread::hardware_concurrency());
@@ -84,33 +82,44 @@ std::atomic<bool>& decoded (bool vintage)
     static std::array<std::atomic<bool>, 2> flags {};
     return flags[vintage ? 1 : 0];
 }
+
+bool noteDecoded (bool vintage)
+{
+    decoded (vintage) = true;
+    return true;
+}
 } // namespace
 
 Skin::Skin (bool vintage)
 {
     const juce::String prefix (vintage ? "vintage_" : "");
 
-    std::vector<Job> jobs { { "plate", &plate }, { "knobcap", &knobcap }, { "knob_pointer", &knobPointer }, { "ring_on", &ringOn }, { "ring_off", &ringOff }, { "led_autogain", &ledAutogain } };
+    std::vector<Job> jobs;
+    const auto add = [&] (const juce::String& name, juce::Image& slot) { jobs.push_back (jobFor (prefix, name, slot)); };
+    add ("plate", plate);
+    add ("knobcap", knobcap);
+    add ("knob_pointer", knobPointer);
+    add ("ring_on", ringOn);
+    add ("ring_off", ringOff);
+    add ("led_autogain", ledAutogain);
     for (size_t i = 0; i < layout::scalePercent.size(); ++i)
     {
         const auto name = "led_size" + juce::String (layout::scalePercent[i]);
-        jobs.push_back ({ name, &ledSize[i] });
-        jobs.push_back ({ name + "_down", &ledSizeDown[i] });
+        add (name, ledSize[i]);
+        add (name + "_down", ledSizeDown[i]);
     }
-    jobs.push_back ({ "led_autogain_down", &ledAutogainDown });
+    add ("led_autogain_down", ledAutogainDown);
 
-    std::vector<std::pair<juce::String, juce::Image>> keyPictures;
+    // Map entries stay where they are while others are added, so the keys decode in place; the
+    // states without a picture are dropped afterwards.
     for (const auto& key : catalogue::keys)
         for (const char* state : catalogue::keyStates (key))
-            keyPictures.emplace_back (juce::String (key.name) + "/" + state, juce::Image());
-    for (auto& [name, picture] : keyPictures)
-        jobs.push_back ({ "key_" + name.replaceCharacter ('/', '_'), &picture });
+            add ("key_" + juce::String (key.name) + "_" + state, keys[juce::String (key.name) + "/" + state]);
 
-    decodeAll (prefix, jobs);
+    decodeAll (jobs);
 
-    for (auto& [name, picture] : keyPictures)
-        if (picture.isValid())
-            keys.emplace (name, std::move (picture));
+    for (auto it = keys.begin(); it != keys.end();)
+        it = it->second.isValid() ? std::next (it) : keys.erase (it);
 }
 
 const Skin& Skin::get (bool vintage)
@@ -121,11 +130,11 @@ const Skin& Skin::get (bool vintage)
     if (vintage)
     {
         static const Skin aged (true);
-        decoded (true) = true;
+        [[maybe_unused]] static const bool noted = noteDecoded (true);
         return aged;
     }
     static const Skin modern (false);
-    decoded (false) = true;
+    [[maybe_unused]] static const bool noted = noteDecoded (false);
     return modern;
 }
 

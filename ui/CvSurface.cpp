@@ -8,6 +8,21 @@
 
 namespace cv::ui
 {
+namespace
+{
+bool isOn (const CarvelloAudioProcessor& processor, const char* id)
+{
+    if (auto* param = processor.apvts.getParameter (id))
+        return param->getValue() > 0.5f;
+    return false;
+}
+} // namespace
+
+bool showsVintage (const CarvelloAudioProcessor& processor)
+{
+    return isOn (processor, ParamIDs::character);
+}
+
 juce::String dash()
 {
     return " " + juce::String::charToString ((juce::juce_wchar) 0x2013) + " ";
@@ -325,14 +340,12 @@ float Surface::plainValue (const char* id) const
 
 bool Surface::parameterOn (const char* id) const
 {
-    if (auto* param = processor.apvts.getParameter (id))
-        return param->getValue() > 0.5f;
-    return false;
+    return isOn (processor, id);
 }
 
 bool Surface::isVintage() const
 {
-    return parameterOn (ParamIDs::character);
+    return showsVintage (processor);
 }
 
 int Surface::currentScalePercent() const

@@ -16,6 +16,9 @@ namespace cv::ui
 /** The separator between a hint's caption and its explanation: space, en dash, space. */
 juce::String dash();
 
+/** True when the processor's CHARACTER is VINTAGE: the face then shows the aged finish. */
+bool showsVintage (const CarvelloAudioProcessor&);
+
 /** The whole face: every key, knob, readout and caption in the fixed 1200 x 800 unit space.
     It polls the parameters on a 33 ms timer instead of listening to them. */
 class Surface : public juce::Component,

@@ -7,7 +7,7 @@ juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new 
 CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcessor& p)
     : AudioProcessorEditor (p),
       processor (p),
-      skinPrefetch (p.apvts.getParameter (ParamIDs::character)->getValue() > 0.5f),
+      skinPrefetch (cv::ui::showsVintage (p)),
       surface (p)
 {
     setLookAndFeel (&surface.getLookAndFeel());
