@@ -47,6 +47,9 @@ TEST_F (Menus, MainMenuItems)
 TEST_F (Menus, ResetToInitRestoresEveryDefaultAndShowsTheMessage)
 {
     openEditor();
+    // The ticks are counted here; the surface's own timer, due every 33 ms, could otherwise
+    // land one more while the messages are delivered on a loaded machine.
+    surface().stopTimer();
     setPlain (ParamIDs::drive, 90.0f);
     setPlain (ParamIDs::bypass, 1.0f);
     setPlain (ParamIDs::character, 1.0f);
