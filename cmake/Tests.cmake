@@ -101,6 +101,10 @@ if(XVFB_RUN)
         COMMAND ${CMAKE_SOURCE_DIR}/tests/editor/standalone_window.sh
                 $<TARGET_FILE:Carvello_Standalone> ${CARVELLO_TEST_OUTPUT}/standalone)
     set_tests_properties(StandaloneWindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    add_test(NAME StandaloneKeepsStateOnSignals
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/editor/standalone_signals.sh
+                $<TARGET_FILE:Carvello_Standalone> ${CARVELLO_TEST_OUTPUT}/standalone)
+    set_tests_properties(StandaloneKeepsStateOnSignals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 endif()
 
 # A menu choice that arrives after its editor closed must touch no freed memory.

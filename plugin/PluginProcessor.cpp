@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "StandaloneSignals.h"
 #include "presets/FactoryPrograms.h"
 
 namespace
@@ -55,9 +56,13 @@ CarvelloAudioProcessor::CarvelloAudioProcessor()
       presetManager (sharedState)
 {
     // A folder that cannot be created leaves only "Init" in the list; a new one starts with the
-    // factory programs.
+    // factory programs. The folder is read only once the list is asked for: hosts make instances
+    // by the hundred to scan or render, and most never show the list.
     FactoryPrograms::createPresetFolder (PresetManager::getPresetsDirectory());
-    presetManager.rescanAll();
+
+    // A session ended by logout or `kill` would otherwise lose every change since the last close.
+    if (wrapperType == wrapperType_Standalone)
+        StandaloneSignals::quitLikeACloseOnSignals();
 
     driveValue = apvts.getRawParameterValue (ParamIDs::drive);
     warmthValue = apvts.getRawParameterValue (ParamIDs::warmth);

@@ -76,11 +76,14 @@ bool SharedState::install (juce::ValueTree document)
 bool SharedState::installProgram (juce::ValueTree document, const juce::String& name)
 {
     const juce::ScopedLock hold (lock);
-    // The window scale belongs to this instance, not to the program.
+    // The window scale belongs to this instance, not to the program: a program's own, even in an
+    // instance that has none yet, would resize the window the user chose.
     const auto scale = parameters.state.getProperty (uiScaleProp);
     if (! replace (document))
         return false;
-    if (! scale.isVoid())
+    if (scale.isVoid())
+        parameters.state.removeProperty (uiScaleProp, nullptr);
+    else
         parameters.state.setProperty (uiScaleProp, scale, nullptr);
     parameters.state.setProperty (presetNameProp, name, nullptr);
     return true;

@@ -46,7 +46,8 @@ public:
     bool install (juce::ValueTree document);
 
     /** Takes a program in as the whole state: as install, but the instance's window scale stays
-        and the program is named `name`. */
+        (a scale the program carries is dropped, also when the instance has none) and the program
+        is named `name`. */
     bool installProgram (juce::ValueTree document, const juce::String& name);
 
     /** Every parameter to its default, notifying the host, and the program named `name`; the

@@ -134,10 +134,11 @@ void prepareForInstall (juce::ValueTree& tree, const juce::AudioProcessor& proce
         {
             if (child.getProperty ("id").toString() != param->getParameterID() || ! child.hasProperty ("value"))
                 continue;
-            const auto& text = child.getProperty ("value");
-            const auto limited = limitedValue (text, range.start, range.end);
-            if (! (limited == (double) text))
-                child.setProperty ("value", limited, nullptr);
+            // Always stored back as the number read: text such as "12abc" reads as 12 but would
+            // otherwise be carried along and written out again as it came. A text that already
+            // is that number in the framework's form compares equal and stays untouched.
+            const auto limited = limitedValue (child.getProperty ("value"), range.start, range.end);
+            child.setProperty ("value", limited, nullptr);
         }
     }
     keepOmittedParameters (tree, processor);

@@ -2,11 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 /** Reading and writing one preset document on disk. */
 namespace PresetFile
 {
 /** Root element every preset and state document carries (accepted in any letter case). */
 inline constexpr const char* rootTag = "PARAMETERS";
+
+/** The extension of a program file; only this, in any letter case, ends a program's name. */
+inline constexpr const char* extension = ".xml";
+
+/** A program's name from its file's name: the name without a trailing ".xml" in any letter
+    case, and otherwise whole ("Mix v1.5.xml" is "Mix v1.5", "notes.txt" is "notes.txt"). */
+juce::String programNameOf (const juce::String& fileName);
 
 /** Largest preset file read, in bytes; real presets are well under 2 KiB. */
 inline constexpr juce::int64 maxFileBytes = 1 << 20;
@@ -16,6 +25,9 @@ inline constexpr juce::int64 maxFileBytes = 1 << 20;
     so devices and growing files never load whole), text that is neither UTF-8 nor UTF-16,
     documents StateDocument::parseUntrusted refuses, and roots other than rootTag. */
 std::unique_ptr<juce::XmlElement> read (const juce::File& file);
+
+/** As read, for a path given as the bytes the system uses: a file name need not be UTF-8. */
+std::unique_ptr<juce::XmlElement> readPath (const std::string& nativePath);
 
 /** The file's text in the preset layout: declaration, empty line, 2-space indent, CR LF. */
 juce::String toText (const juce::XmlElement& document);

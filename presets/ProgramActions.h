@@ -9,6 +9,9 @@ class CarvelloAudioProcessor;
     nothing. The caller refreshes the editor afterwards. Message thread only. */
 namespace ProgramActions
 {
+/** What LOAD, the program menu and the renderer's list say of a file that is no readable preset. */
+inline constexpr const char* unreadableMessage = "Could not read this preset.";
+
 /** Loads a program from an XML file anywhere on disk and names it after the file. */
 juce::String loadProgramFromFile (CarvelloAudioProcessor& processor, const juce::File& file);
 

@@ -101,7 +101,7 @@ Surface::Surface (CarvelloAudioProcessor& p) : processor (p)
         statusLine.textChanged();
     };
 
-    statusLine.shownText = [this] { return hoverHint.isNotEmpty() ? hoverHint : idleHint; };
+    statusLine.shownText = [this] { return statusText(); };
     statusLine.setBounds (rounded (layout::hint));
     addAndMakeVisible (statusLine);
 
@@ -282,8 +282,6 @@ void Surface::parentHierarchyChanged()
 void Surface::stepProgram (int delta)
 {
     auto& presets = processor.presetManager;
-    if (presets.entries.empty())
-        return;
     if (delta > 0)
         presets.loadNextPreset();
     else

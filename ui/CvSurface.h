@@ -60,8 +60,15 @@ public:
     void performProgramMenuItem (int itemId);
     /** Builds the main menu (items, look-and-feel). */
     juce::PopupMenu createMainMenu();
-    /** Builds the program menu from the current program list. */
+    /** Builds the program menu from the program list, brought up to date with the folder first:
+        the programs themselves, or, for a long list, the part of it that is open (see
+        CvProgramMenu.h). */
     juce::PopupMenu createProgramMenu();
+
+    /** Shows a message in the status line for a few seconds, over the hints. */
+    void showNotice (const juce::String& text, int ticks);
+    /** What the status line shows now: a notice, the hovered control's hint, or the summary. */
+    juce::String statusText() const;
 
     /** Fired after a size key stored a new scale; the editor resizes the window. */
     std::function<void()> onScaleChanged;
@@ -106,8 +113,11 @@ private:
     std::unique_ptr<Key> modernKey, vintageKey;
     std::array<std::unique_ptr<Key>, 4> sizeKeys;
 
-    juce::String hoverHint, idleHint, toastText;
-    int toastTicks = 0;
+    juce::String hoverHint, idleHint, toastText, noticeText;
+    int toastTicks = 0, noticeTicks = 0;
+    /** The part of a long program list the program menu opens on: its first entry and its size
+        (0 for the whole list). */
+    int programMenuFirst = 0, programMenuSize = 0;
     bool autoGainLampLit = false, autoGainKeyWasDown = false;
     int lampScalePercent = -1;
     int sizeKeysDownMask = 0;

@@ -38,16 +38,31 @@ void Surface::updateIdleHint()
     if (text == idleHint)
         return;
     idleHint = text;
-    if (hoverHint.isEmpty())
+    if (hoverHint.isEmpty() && noticeTicks == 0)
     {
         repaint (layout::hint.toNearestInt().getIntersection (getLocalBounds()));
         statusLine.textChanged();
     }
 }
 
+juce::String Surface::statusText() const
+{
+    if (noticeTicks > 0)
+        return noticeText;
+    return hoverHint.isNotEmpty() ? hoverHint : idleHint;
+}
+
+void Surface::showNotice (const juce::String& text, int ticks)
+{
+    noticeText = text;
+    noticeTicks = ticks;
+    repaint (layout::hint.toNearestInt().getIntersection (getLocalBounds()));
+    statusLine.textChanged();
+}
+
 void Surface::drawStatusLine (juce::Graphics& g) const
 {
-    const auto text = hoverHint.isNotEmpty() ? hoverHint : idleHint;
+    const auto text = statusText();
     if (text.isEmpty())
         return;
 

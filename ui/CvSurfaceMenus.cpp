@@ -1,7 +1,11 @@
 // The main and program menus, the About panel and the SAVE / LOAD file panel.
 #include "CvSurface.h"
 
+#include "CvFolderOpener.h"
+#include "CvProgramMenu.h"
+
 #include "plugin/PluginProcessor.h"
+#include "presets/FactoryPrograms.h"
 #include "presets/ProgramActions.h"
 
 namespace cv::ui
@@ -34,12 +38,15 @@ juce::PopupMenu Surface::createMainMenu()
 
 juce::PopupMenu Surface::createProgramMenu()
 {
-    juce::PopupMenu menu;
+    // The list is checked against the folder here, so programs added or removed outside show.
+    auto& presets = processor.presetManager;
+    const auto& programs = presets.entries();
+    // The part a run item asked for is used once; the next opening starts on the whole list.
+    const ProgramMenu::Part part { programMenuFirst, programMenuSize };
+    programMenuFirst = programMenuSize = 0;
+
+    auto menu = ProgramMenu::build (programs, presets.getCurrentPresetIndex(), part);
     menu.setLookAndFeel (&lookAndFeel);
-    const auto current = processor.presetManager.getCurrentPresetIndex();
-    const auto& entries = processor.presetManager.entries;
-    for (int i = 0; i < (int) entries.size(); ++i)
-        menu.addItem (i + 1, entries[(size_t) i].name, true, i == current);
     return menu;
 }
 
@@ -92,8 +99,14 @@ void Surface::performMainMenuItem (int itemId)
             break;
 
         case openProgramFolder:
-            PresetManager::getPresetsDirectory().revealToUser();
+        {
+            // Made again (with the factory programs) if it was removed since the instance began.
+            const auto folder = PresetManager::getPresetsDirectory();
+            FactoryPrograms::createPresetFolder (folder);
+            if (! openInFileBrowser (folder))
+                showNotice ("PROGRAM FOLDER" + dash() + folder.getFullPathName(), 180);
             break;
+        }
 
         case aboutCarvello:
         {
@@ -112,7 +125,19 @@ void Surface::performMainMenuItem (int itemId)
 
 void Surface::performProgramMenuItem (int itemId)
 {
-    processor.presetManager.loadPresetAtIndex (itemId - 1);
+    auto& presets = processor.presetManager;
+    // The index is one of the list the menu was built from: the list is held until the next
+    // opening or step, so a folder that changed meanwhile never shifts the choice.
+    if (const auto part = ProgramMenu::partOf (itemId))
+    {
+        programMenuFirst = part->first;
+        programMenuSize = part->size;
+        showProgramMenu();
+        return;
+    }
+
+    if (! presets.loadPresetAtIndex (itemId - 1))
+        showNotice (ProgramActions::unreadableMessage, 90);
     refreshAll();
 }
 

@@ -37,6 +37,8 @@ void Surface::timerCallback()
 
     if (toastTicks > 0 && --toastTicks == 0)
         repaint();
+    if (noticeTicks > 0 && --noticeTicks == 0)
+        showNotice ({}, 0);
 
     if (auto* peer = getPeer())
         peer->performAnyPendingRepaintsNow();

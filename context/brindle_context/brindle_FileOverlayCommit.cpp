@@ -138,18 +138,23 @@ juce::File FileOverlay::withPatternExtension (const juce::File& target) const
     if (ext.containsChar (';'))
         return target;
 
+    // Only the pattern's own extension, in any letter case, is taken off: every other dot is part
+    // of the name ("Mix v1.5" is not "Mix v1" with an extension ".5").
     auto name = target.getFileName();
-    if (const int dot = name.lastIndexOfChar ('.'); dot >= 0)
-        name = name.substring (0, dot);
+    const auto dotted = ext.startsWithChar ('.') ? ext : "." + ext;
+    if (ext.isNotEmpty() && name.endsWithIgnoreCase (dotted))
+        name = name.dropLastCharacters (dotted.length());
 
-    // The name is trimmed like the whole field, so "Warm .txt" is checked as the Warm.xml a
+    // The name is trimmed like the whole field, so "Warm .xml" is checked as the Warm.xml a
     // trimming opener will write, and an existing Warm.xml still asks for OVERWRITE.
     name = name.trim();
 
     if (ext.isNotEmpty() && ! ext.startsWithChar ('.'))
         name << '.';
 
-    return target.getParentDirectory().getChildFile (name + ext);
+    // From the folder's path, not getChildFile, which would read a name starting with "~" as
+    // someone's home folder.
+    return juce::File (juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName()) + name + ext);
 }
 
 void FileOverlay::nameChanged()

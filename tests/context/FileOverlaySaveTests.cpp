@@ -13,19 +13,26 @@ struct NamingCase
     const char* committed; // relative to the panel's folder
 };
 
+// Only the pattern's own extension is an extension: every other dot belongs to the name.
 const NamingCase namingCases[] = {
     { "Warm", "*.xml", "Warm.xml" },
-    { "Warm.txt", "*.xml", "Warm.xml" },
-    { "Warm.tape.mix", "*.xml", "Warm.tape.xml" },
+    { "Warm.xml", "*.xml", "Warm.xml" },
+    { "Warm.XmL", "*.xml", "Warm.xml" },
+    { "Warm.txt", "*.xml", "Warm.txt.xml" },
+    { "Mix v1.5", "*.xml", "Mix v1.5.xml" },
+    { "Warm.tape.mix", "*.xml", "Warm.tape.mix.xml" },
+    { ".a", "*.xml", ".a.xml" },
+    { "Warm.xml.xml", "*.xml", "Warm.xml.xml" },
     { "  Warm  ", "*.xml", "Warm.xml" },
-    { "Warm .txt", "*.xml", "Warm.xml" }, // white space before a replaced extension
-    { "Warm  . mix", "*.xml", "Warm.xml" },
+    { "Warm .xml", "*.xml", "Warm.xml" }, // white space before the extension
     { "\"Warm\"", "*.xml", "Warm.xml" },
     { "sub/Deep", "*.xml", "sub/Deep.xml" },
+    { "sub/~Deep", "*.xml", "sub/~Deep.xml" }, // not someone's home folder
     { "Warm", "*xml", "Warm.xml" },
+    { "Warm.xml", "*xml", "Warm.xml" },
     { "Warm.txt", "*.xml;*.txt", "Warm.txt" },
     { "Warm", "*.xml;*.txt", "Warm" },
-    { "Warm.txt", "presets", "Warm" },
+    { "Warm.txt", "presets", "Warm.txt" },
 };
 } // namespace
 

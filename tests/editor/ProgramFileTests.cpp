@@ -31,7 +31,7 @@ TEST_F (ProgramFiles, SaveWritesThePresetNamesItAndListsIt)
     EXPECT_TRUE (text.contains ("value=\"77.0\""));
 
     EXPECT_EQ (SurfaceTestAccess::slot (surface()).programName, "Warm");
-    const auto& entries = processor->presetManager.entries;
+    const auto& entries = processor->presetManager.entries();
     ASSERT_EQ (entries.size(), 3u);
     EXPECT_EQ (entries[1].name, "Warm");
     EXPECT_EQ (entries[2].name, "Zed");
@@ -55,7 +55,7 @@ TEST_F (ProgramFiles, SaveNeverReplacesAnExistingPresetWithoutTheOverwriteStep)
     openEditor();
 
     // Every spelling below ends up as Warm.xml once the name is trimmed and the extension forced.
-    for (const char* typed : { "Warm", "Warm .xml", "Warm  .txt", " Warm . mix", "Warm.XML", "\"Warm \"" })
+    for (const char* typed : { "Warm", "Warm .xml", "  Warm.xml  ", " Warm .XmL", "Warm.XML", "\"Warm \"" })
     {
         SCOPED_TRACE (typed);
         ASSERT_TRUE (existing.replaceWithText (original));

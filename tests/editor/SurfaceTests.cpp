@@ -58,7 +58,7 @@ TEST_F (SurfaceKeys, ProgramStepping)
     writePreset ("Alpha", 10.0f);
     writePreset ("Beta", 20.0f);
     processor->presetManager.rescanAll();
-    ASSERT_EQ (processor->presetManager.entries.size(), 3u);
+    ASSERT_EQ (processor->presetManager.entries().size(), 3u);
     openEditor();
 
     Mouse::click (key ("prev")); // from Init (index 0) back to the last

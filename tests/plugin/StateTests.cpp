@@ -137,6 +137,36 @@ TEST (StateBlock, ReadingRules)
     }
 }
 
+// A value is read as a number, and the number is what the next state holds: text such as "12abc"
+// would otherwise be carried along and written out again.
+TEST (StateBlock, ValuesAreStoredBackAsNumbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "loud", "0.0" },
+        { "12abc", "12.0" },
+        { " 35", "35.0" },
+        { "60", "60.0" },
+        { "1e1", "10.0" },
+        { "42.5", "42.5" },
+    };
+    for (const auto& [text, written] : cases)
+        for (const bool asProgram : { false, true })
+        {
+            SCOPED_TRACE (juce::String (text) + (asProgram ? " in a program" : " in a host block"));
+            CarvelloAudioProcessor p;
+            setPlain (p, ParamIDs::drive, 80.0f);
+            const auto document = paramsDocument ("PARAMETERS", "<PARAM id=\"drive\" value=\"" + juce::String (text) + "\"/>");
+            if (asProgram)
+                p.presetManager.applyPresetTree (juce::ValueTree::fromXml (document), "Doc");
+            else
+                restore (p, hostBlock (document));
+
+            const auto saved = blockText (stateOf (p));
+            EXPECT_TRUE (saved.contains ("<PARAM id=\"drive\" value=\"" + juce::String (written) + "\"/>")) << saved;
+            EXPECT_FALSE (saved.contains ("value=\"" + juce::String (text) + "\"") && juce::String (text) != written) << saved;
+        }
+}
+
 TEST (StateBlock, ParametersTheDocumentOmitsKeepTheirValueAndComeBack)
 {
     CarvelloAudioProcessor p;

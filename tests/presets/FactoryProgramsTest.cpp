@@ -179,7 +179,7 @@ TEST_F (FactorySeeding, ExistingFolderIsNeverTouched)
         processor = std::make_unique<CarvelloAudioProcessor>();
 
         EXPECT_EQ (contentsOf (folder()), before) << c.what;
-        EXPECT_EQ (manager().entries.size(), before.size() + 1) << c.what;
+        EXPECT_EQ (manager().entries().size(), before.size() + 1) << c.what;
     }
 }
 

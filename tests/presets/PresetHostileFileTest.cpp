@@ -122,10 +122,10 @@ TEST_F (HostilePresetFile, InThePresetFolderIsSkippedByIndex)
     moveAllParameters();
     const auto before = snapshot();
 
-    for (int i = 1; i < (int) manager().entries.size(); ++i)
+    for (int i = 1; i < (int) manager().entries().size(); ++i)
     {
         manager().loadPresetAtIndex (i);
-        EXPECT_EQ (snapshot(), before) << manager().entries[(size_t) i].name;
+        EXPECT_EQ (snapshot(), before) << manager().entries()[(size_t) i].name;
     }
 }
 

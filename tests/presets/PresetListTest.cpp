@@ -22,6 +22,8 @@ TEST_F (PresetList, ListsFactoryEntryThenXmlFilesSortedIgnoringCase)
         { "sub-folders are not searched", { "sub/Deep.xml", "Top.xml" }, { "Init", "Top" } },
         { "hidden files are listed", { ".hidden.xml", "zed.xml" }, { "Init", ".hidden", "zed" } },
         { "names are not trimmed", { " Spaced .xml", "plain.xml" }, { "Init", " Spaced ", "plain" } },
+        { "only .xml is an extension", { "Mix v1.5.xml", "a.b.XML", "c.xml.txt" }, { "Init", "a.b", "Mix v1.5" } },
+        { "a file named only .xml has no name to show", { ".xml", "x.xml" }, { "Init", "x" } },
     };
 
     for (const auto& c : cases)
@@ -57,11 +59,11 @@ TEST_F (PresetList, EntriesCarryTheirKindAndFile)
     const auto file = writeFile ("Warm.xml", presetText ({}, {}));
     manager().rescanAll();
 
-    ASSERT_EQ (manager().entries.size(), 2u);
-    EXPECT_TRUE (manager().entries[0].isFactory);
-    EXPECT_EQ (manager().entries[0].file, juce::File());
-    EXPECT_FALSE (manager().entries[1].isFactory);
-    EXPECT_EQ (manager().entries[1].file, file);
+    ASSERT_EQ (manager().entries().size(), 2u);
+    EXPECT_TRUE (manager().entries()[0].isFactory);
+    EXPECT_EQ (manager().entries()[0].file, juce::File());
+    EXPECT_FALSE (manager().entries()[1].isFactory);
+    EXPECT_EQ (manager().entries()[1].file, file);
 }
 
 TEST_F (PresetList, MissingOrUnusableFolderLeavesOnlyInit)

@@ -42,7 +42,7 @@ TEST_F (PresetLoad, StepsWrapAtBothEnds)
 
 TEST_F (PresetLoad, InitResetsEveryParameterNotifyingTheHostAndKeepsTheScale)
 {
-    ASSERT_EQ (manager().entries.size(), 1u);
+    ASSERT_EQ (manager().entries().size(), 1u);
     state().setProperty (uiScaleProp, 1.25, nullptr);
 
     for (const bool forward : { true, false })
@@ -70,18 +70,21 @@ TEST_F (PresetLoad, OutOfRangeIndicesDoNothing)
     EXPECT_EQ (snapshot(), before);
 }
 
-TEST_F (PresetLoad, WindowScaleStaysUnlessTheStateHadNone)
+// The window size belongs to the instance: a size a program file carries is never taken, also
+// not by an instance that has none stored yet.
+TEST_F (PresetLoad, WindowScaleIsNeverTakenFromAProgram)
 {
     struct Case
     {
         juce::var stateScale;
         const char* fileScale;
-        double expected;
+        juce::var expected;
     };
     const std::vector<Case> cases {
         { 1.25, "uiScale=\"0.75\"", 1.25 },
         { 1.25, "", 1.25 },
-        { juce::var(), "uiScale=\"0.75\"", 0.75 },
+        { juce::var(), "uiScale=\"0.75\"", juce::var() },
+        { juce::var(), "", juce::var() },
     };
     writeFile ("Warm.xml", presetText ({}, {}));
     manager().rescanAll();
@@ -98,7 +101,7 @@ TEST_F (PresetLoad, WindowScaleStaysUnlessTheStateHadNone)
             else
                 manager().loadPresetAtIndex (1);
 
-            EXPECT_DOUBLE_EQ ((double) state().getProperty (uiScaleProp), c.expected) << c.fileScale;
+            EXPECT_EQ (state().getProperty (uiScaleProp), c.expected) << c.fileScale;
             EXPECT_FLOAT_EQ (value (ParamIDs::drive), 90.0f);
         }
 }
@@ -154,7 +157,7 @@ TEST_F (PresetLoad, ProgramIsNamedAfterTheFileNotItsAttribute)
     EXPECT_EQ (ProgramActions::loadProgramFromFile (*processor, outside.getChildFile (" Far Away .xml")), "");
     EXPECT_EQ (presetName(), " Far Away ") << "untrimmed";
     EXPECT_EQ (manager().getCurrentPresetIndex(), -1);
-    EXPECT_EQ (manager().entries.size(), 2u) << "loading does not rescan or copy";
+    EXPECT_EQ (manager().entries().size(), 2u) << "loading does not rescan or copy";
     outside.deleteRecursively();
 }
 

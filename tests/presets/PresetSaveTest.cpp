@@ -104,13 +104,15 @@ TEST_F (PresetSave, SavedProgramIsListedInSortedPlaceAndCurrent)
     writeFile ("alpha.xml", presetText ({}, {}));
     manager().rescanAll();
     writeFile ("Zulu.xml", presetText ({}, {}));
-    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha") << "the folder is not watched; a save rescans it";
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha|Zulu") << "the list follows the folder";
 
     const std::vector<std::pair<const char*, const char*>> cases {
         { "Warm.xml", "Warm" },
         { "  Spaced  .xml", "Spaced" },
         { "~Tilde.xml", "~Tilde" },
         { "Initial.xml", "Initial" },
+        { "Mix v1.5.xml", "Mix v1.5" },
+        { "a\\b.xml", "a\\b" },
     };
     for (const auto& [fileName, name] : cases)
     {
@@ -120,9 +122,9 @@ TEST_F (PresetSave, SavedProgramIsListedInSortedPlaceAndCurrent)
         EXPECT_TRUE (juce::File (folder().getFullPathName() + "/" + name + ".xml").existsAsFile()) << fileName;
         EXPECT_EQ (presetName(), name);
         ASSERT_GE (manager().getCurrentPresetIndex(), 0) << fileName;
-        EXPECT_EQ (manager().entries[(size_t) manager().getCurrentPresetIndex()].name, name);
+        EXPECT_EQ (manager().entries()[(size_t) manager().getCurrentPresetIndex()].name, name);
     }
-    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha|Initial|Spaced|Warm|Zulu|~Tilde");
+    EXPECT_EQ (listedNames().joinIntoString ("|"), "Init|alpha|a\\b|Initial|Mix v1.5|Spaced|Warm|Zulu|~Tilde");
 }
 
 TEST_F (PresetSave, OverwritingReplacesTheContentAndListsItOnce)
@@ -147,18 +149,23 @@ TEST_F (PresetSave, RefusedSavesWriteNothingAndChangeNothing)
     const auto sibling = folder().getSiblingFile ("presets");
     const juce::String wrongFolder = "Save in the user preset folder shown above.";
     const juce::String reserved = "Choose a different preset name; Init is reserved.";
+    const juce::String slash = "A preset name cannot contain \"/\".";
+    const juce::String dots = "A preset name cannot be \".\" or \"..\".";
+    const auto inFolder = [] (const juce::String& name) { return juce::File (folder().getFullPathName() + "/" + name); };
 
     std::vector<std::tuple<const char*, juce::File, juce::String>> cases {
         { "init", folder().getChildFile ("init.xml"), reserved },
         { "INIT", folder().getChildFile ("INIT.xml"), reserved },
         { "Init with spaces", folder().getChildFile ("  Init .xml"), reserved },
-        { "blank", folder().getChildFile ("  .xml"), reserved },
-        { "sub-folder", folder().getChildFile ("sub/Warm.xml"), wrongFolder },
+        { "blank", inFolder ("  .xml"), "A preset name cannot be empty." },
+        { "nothing but the extension", inFolder (".XML"), "A preset name cannot be empty." },
+        { "sub-folder", folder().getChildFile ("sub/Warm.xml"), slash },
         { "other folder", elsewhere.getChildFile ("Warm.xml"), wrongFolder },
         { "folder check comes first", elsewhere.getChildFile ("Init.xml"), wrongFolder },
-        { "parent name", folder().getChildFile ("...xml"), wrongFolder },
-        { "backslash", folder().getChildFile ("a\\b.xml"), wrongFolder },
-        { "control character", folder().getChildFile ("a\tb.xml"), wrongFolder },
+        { "current folder name", inFolder ("..xml"), dots },
+        { "parent name", inFolder ("...xml"), dots },
+        { "control character", inFolder ("a\tb.xml"), "A preset name cannot contain control characters." },
+        { "longer than a file name", inFolder (juce::String::repeatedString ("n", 252) + ".xml"), "This preset name is too long for a file name." },
         { "the folder itself", folder(), wrongFolder },
     };
     if (juce::File::areFileNamesCaseSensitive())

@@ -61,7 +61,7 @@ protected:
     juce::StringArray listedNames()
     {
         juce::StringArray names;
-        for (const auto& entry : manager().entries)
+        for (const auto& entry : manager().entries())
             names.add (entry.name);
         return names;
     }

@@ -23,7 +23,7 @@ juce::String applyPreset (CarvelloAudioProcessor& processor, const juce::File& f
             + juce::String (PresetFile::rootTag) + ">, no DOCTYPE, at most "
             + juce::String (PresetFile::maxFileBytes / 1024) + " KiB)";
 
-    processor.presetManager.applyPresetTree (juce::ValueTree::fromXml (*xml), file.getFileNameWithoutExtension());
+    processor.presetManager.applyPresetTree (juce::ValueTree::fromXml (*xml), PresetFile::programNameOf (file.getFileName()));
     return {};
 }
 
