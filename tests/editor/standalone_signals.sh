@@ -42,9 +42,14 @@ for signal in TERM HUP; do
     start "$signal-first"
     wait_for_width 1200
     # The 150 % key, at the centre of its face picture in surface units (the face sits centred
-    # at the bottom of the Standalone's window).
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    xdotool mousemove --window "$win" $(((WIDTH - 1200) / 2 + 1142)) $((HEIGHT - 800 - (WIDTH - 1200) / 2 + 50)) click 1
+    # at the bottom of the Standalone's window). A loaded machine may not have laid the face out
+    # yet when the window shows, so the click is repeated until the window grows.
+    for _ in $(seq 1 20); do
+        eval "$(xdotool getwindowgeometry --shell "$win")"
+        [ "$WIDTH" -ge 1800 ] && break
+        xdotool mousemove --window "$win" $(((WIDTH - 1200) / 2 + 1142)) $((HEIGHT - 800 - (WIDTH - 1200) / 2 + 50)) click 1
+        sleep 1
+    done
     wait_for_width 1800
 
     kill -s "$signal" "$pid"
