@@ -1,3 +1,4 @@
+#include "ui/CvProgramMenu.h"
 #include "ui/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 
@@ -12,11 +13,14 @@
 // A program folder of 100,000 files against an empty one. Each HOME of its own, made once per
 // process (writing the files takes a while):
 //   carvello_bench --benchmark_filter=programFolder
-// programFolderInstance counters (per instance, 20 instances made and kept): createMs, createKB
-// (heap in use afterwards). programFolderList: listMs (reading the folder into the list, once for
-// every instance of the process). programFolderMenu: menuMs (building the program menu in an open
-// editor, the folder checked first), topItems (items of the menu's first level). programFolderStep:
-// stepMs (one ▶ through the list: the folder checked, the next file read and installed).
+// programFolderInstance counters (per instance, 20 instances made and kept, after one made to warm
+// up): createMs, createKB (heap in use afterwards). programFolderList: listMs (reading the folder
+// into the list, once for every instance of the process). programFolderMenu: menuMs (building the
+// program menu in an open editor with the last program loaded: the folder checked, the current
+// program looked up, the first level built), topItems (its items), partMs and partItems (the
+// same for the run of programs that holds the current one, as choosing that run opens it).
+// programFolderStep: stepMs (one ▶ through the list: the folder checked, the next file read and
+// installed).
 
 namespace
 {
@@ -56,6 +60,7 @@ void programFolderInstance (benchmark::State& state)
 {
     const UseHome home ((int) state.range (0));
     constexpr int instances = 20;
+    const CarvelloAudioProcessor warmUp;
     double createMs = 0.0, createKB = 0.0;
     for (auto _ : state)
     {
@@ -93,20 +98,32 @@ void programFolderMenu (benchmark::State& state)
 {
     const UseHome home ((int) state.range (0));
     CarvelloAudioProcessor processor;
-    processor.presetManager.entries();
+    auto& presets = processor.presetManager;
+    const auto last = (int) presets.entries().size() - 1;
+    presets.loadPresetAtIndex (last);
     std::unique_ptr<CarvelloAudioProcessorEditor> editor (dynamic_cast<CarvelloAudioProcessorEditor*> (processor.createEditor()));
-    double menuMs = 0.0;
-    int topItems = 0;
+    double menuMs = 0.0, partMs = 0.0;
+    int topItems = 0, partItems = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         const auto menu = editor->getSurface().createProgramMenu();
         menuMs = millisecondsSince (start);
         topItems = menu.getNumItems();
+
+        // The run that holds the current program, as its item would open it.
+        start = std::chrono::steady_clock::now();
+        const auto current = presets.getCurrentPresetIndex();
+        const auto run = cv::ui::ProgramMenu::pageSize * cv::ui::ProgramMenu::pageSize;
+        const auto part = cv::ui::ProgramMenu::build (presets.entries(), current, { current / run * run, run });
+        partMs = millisecondsSince (start);
+        partItems = part.getNumItems();
         state.SetIterationTime (menuMs / 1000.0);
     }
     state.counters["menuMs"] = menuMs;
     state.counters["topItems"] = topItems;
+    state.counters["partMs"] = partMs;
+    state.counters["partItems"] = partItems;
     processor.editorBeingDeleted (editor.get());
 }
 

@@ -20,7 +20,7 @@ PresetManager::List listOf (int size)
 struct Walk
 {
     juce::Array<int> programIds; // in menu order
-    std::vector<int> partIds; // items that open a part
+    std::vector<int> partIds;    // items that open a part
     juce::StringArray ticked;
     int largestMenu = 0;
 

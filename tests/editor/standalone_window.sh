@@ -60,7 +60,9 @@ run() {
     eval "$(xdotool getwindowgeometry --shell "$win")"
     xdotool mousemove --window "$win" $(((WIDTH - 1200) / 2 + 1142)) $((HEIGHT - 800 - (WIDTH - 1200) / 2 + 50)) click 1
     shoot_face "$win" 1800 1200 150 || return 1
+    # The Standalone writes its settings when it ends: wait for that before HOME goes.
     kill $pid
+    wait $pid || true
     echo "screenshots in $out"
 }
 
