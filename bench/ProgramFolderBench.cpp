@@ -18,7 +18,9 @@
 // into the list, once for every instance of the process). programFolderMenu: menuMs (building the
 // program menu in an open editor with the last program loaded: the folder checked, the current
 // program looked up, the first level built), topItems (its items), partMs and partItems (the
-// same for the run of programs that holds the current one, as choosing that run opens it).
+// same for a whole run of 2,500 programs near the current one, as choosing that run opens it:
+// "All programs" and 50 sub-menus of 50); slowestMenuMs and slowestPartMs over the iterations
+// (the first is cold).
 // programFolderStep: stepMs (one ▶ through the list: the folder checked, the next file read and
 // installed).
 
@@ -45,6 +47,8 @@ juce::File homeWith (int count)
         folder.getChildFile ("Program " + juce::String (i).paddedLeft ('0', 6) + ".xml")
             .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS presetName=\"x\">\n  <PARAM id=\"drive\" value=\""
                               + juce::String (i % 100) + ".0\"/>\n</PARAMETERS>\n");
+    // A folder changed a moment ago is read again at its next use; the figures are for one at rest.
+    juce::Thread::sleep (200);
     return home;
 }
 
@@ -102,21 +106,23 @@ void programFolderMenu (benchmark::State& state)
     const auto last = (int) presets.entries().size() - 1;
     presets.loadPresetAtIndex (last);
     std::unique_ptr<CarvelloAudioProcessorEditor> editor (dynamic_cast<CarvelloAudioProcessorEditor*> (processor.createEditor()));
-    double menuMs = 0.0, partMs = 0.0;
+    double menuMs = 0.0, partMs = 0.0, slowestMenuMs = 0.0, slowestPartMs = 0.0;
     int topItems = 0, partItems = 0;
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
         const auto menu = editor->getSurface().createProgramMenu();
         menuMs = millisecondsSince (start);
+        slowestMenuMs = juce::jmax (slowestMenuMs, menuMs);
         topItems = menu.getNumItems();
 
         // The run that holds the current program, as its item would open it.
         start = std::chrono::steady_clock::now();
         const auto current = presets.getCurrentPresetIndex();
         const auto run = cv::ui::ProgramMenu::pageSize * cv::ui::ProgramMenu::pageSize;
-        const auto part = cv::ui::ProgramMenu::build (presets.entries(), current, { current / run * run, run });
+        const auto part = cv::ui::ProgramMenu::build (presets.entries(), current, { juce::jmax (0, current - run) / run * run, run });
         partMs = millisecondsSince (start);
+        slowestPartMs = juce::jmax (slowestPartMs, partMs);
         partItems = part.getNumItems();
         state.SetIterationTime (menuMs / 1000.0);
     }
@@ -124,6 +130,8 @@ void programFolderMenu (benchmark::State& state)
     state.counters["topItems"] = topItems;
     state.counters["partMs"] = partMs;
     state.counters["partItems"] = partItems;
+    state.counters["slowestMenuMs"] = slowestMenuMs;
+    state.counters["slowestPartMs"] = slowestPartMs;
     processor.editorBeingDeleted (editor.get());
 }
 
