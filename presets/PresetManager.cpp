@@ -124,16 +124,18 @@ int PresetManager::getCurrentPresetIndex()
 
 bool PresetManager::loadPresetAtIndex (int index)
 {
+    // The factory entry is always first: "Reset to Init" never needs the folder read.
+    if (index == 0)
+    {
+        state.resetParameters (factoryName);
+        return true;
+    }
+
     const auto& programs = held();
     if (index < 0 || index >= (int) programs.size())
         return false;
 
     const auto& entry = programs[(size_t) index];
-    if (entry.isFactory)
-    {
-        state.resetParameters (factoryName);
-        return true;
-    }
 
     const auto document = entry.nativePath.empty() ? PresetFile::read (entry.file) : PresetFile::readPath (entry.nativePath);
     if (document == nullptr)

@@ -70,6 +70,8 @@ TEST_F (ProgramListSharing, MakingInstancesReadsNothingAndTheListIsReadOnceForAl
     auto first = std::make_unique<CarvelloAudioProcessor>();
     auto second = std::make_unique<CarvelloAudioProcessor>();
     EXPECT_EQ (watch.take().joinIntoString (","), "") << "making an instance reads the folder";
+    first->presetManager.loadPresetAtIndex (0);
+    EXPECT_EQ (watch.take().joinIntoString (","), "") << "the factory reset reads the folder";
 
     EXPECT_EQ (first->presetManager.entries().size(), 21u);
     EXPECT_TRUE (watch.take().contains ("folder")) << "the list was not read";
