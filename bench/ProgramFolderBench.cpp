@@ -3,7 +3,10 @@
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +32,16 @@ namespace
 double millisecondsSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+/** Bytes the allocator has handed out and not got back (0 where the C library cannot tell). */
+double heapInUse()
+{
+#if defined(__GLIBC__)
+    return (double) mallinfo2().uordblks;
+#else
+    return 0.0;
+#endif
 }
 
 /** A HOME whose preset folder holds `count` small programs; made once, kept for the process. */
@@ -70,12 +83,12 @@ void programFolderInstance (benchmark::State& state)
     {
         std::vector<std::unique_ptr<CarvelloAudioProcessor>> made;
         made.reserve (instances);
-        const auto heapBefore = mallinfo2().uordblks;
+        const auto heapBefore = heapInUse();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < instances; ++i)
             made.push_back (std::make_unique<CarvelloAudioProcessor>());
         createMs = millisecondsSince (start) / instances;
-        createKB = (double) (mallinfo2().uordblks - heapBefore) / 1024.0 / instances;
+        createKB = (double) (heapInUse() - heapBefore) / 1024.0 / instances;
         state.SetIterationTime (createMs / 1000.0);
     }
     state.counters["createMs"] = createMs;

@@ -55,8 +55,10 @@ void quitLikeACloseOnSignals()
     static std::once_flag once;
     std::call_once (once, [] {
         int fds[2];
-        if (::pipe2 (fds, O_CLOEXEC) != 0)
+        if (::pipe (fds) != 0)
             return;
+        for (const auto fd : fds)
+            ::fcntl (fd, F_SETFD, FD_CLOEXEC);
         wakeFd = fds[1];
         // Lives as long as the process; a process that ends without a signal just leaves it waiting.
         std::thread (waitForSignal, fds[0]).detach();

@@ -134,8 +134,13 @@ Stamp stampOf (const std::string& folder)
     stamp.exists = true;
     stamp.device = (juce::uint64) info.st_dev;
     stamp.inode = (juce::uint64) info.st_ino;
+#if JUCE_MAC || JUCE_IOS
+    stamp.modifiedNs = ns (info.st_mtimespec);
+    stamp.changedNs = ns (info.st_ctimespec);
+#else
     stamp.modifiedNs = ns (info.st_mtim);
     stamp.changedNs = ns (info.st_ctim);
+#endif
     stamp.settled = ns (now) - stamp.modifiedNs > settleNs;
     return stamp;
 }
