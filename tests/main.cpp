@@ -12,8 +12,10 @@ int main (int argc, char** argv)
 
     // The same run with or without a display: windows here are display-less peers, and with a
     // display the framework would send X requests for them (JUCE 8 sets a mouse cursor on a
-    // window that does not exist, and Xlib ends the process).
-    ::unsetenv ("DISPLAY");
+    // window that does not exist, and Xlib ends the process). Without DISPLAY the framework falls
+    // back to ":0", which another program's virtual display may hold, so it names one that cannot
+    // exist instead.
+    ::setenv ("DISPLAY", ":65535", 1);
     ::testing::InitGoogleTest (&argc, argv);
 
     // APVTS runs a timer and components need a message manager.
