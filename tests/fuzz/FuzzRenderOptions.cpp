@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto parsed = parseRenderArguments (args);
     if (parsed.error.isNotEmpty())
         return 0;
-    const auto isFile = [] (const std::string& path) { return path.size() > 1 && path.front() == '/'; };
+    const auto isFile = [] (const std::string& path) { return ! path.empty() && path.front() == '/'; };
     if ((parsed.options.mode == RenderOptions::Mode::renderFile && ! isFile (parsed.options.input))
         || ((parsed.options.mode == RenderOptions::Mode::renderFile || parsed.options.mode == RenderOptions::Mode::renderDemo)
             && ! isFile (parsed.options.output)))
