@@ -195,4 +195,20 @@ TEST (RenderOutputFileSystem, FullOrReadOnlyLeavesTheEarlierFile)
         EXPECT_EQ (small.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1);
     }
 }
+
+// Under a file-size limit (ulimit -f) the limit's signal would end the program mid-file; it fails
+// the write instead, with the same result as a full disk.
+TEST (RenderOutputFileSystem, FileSizeLimitLeavesTheEarlierFile)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeWav (scratch.file ("in.wav"), testSignal (2, 48000, 48000.0), 48000.0, 24));
+    ASSERT_TRUE (scratch.file ("out.wav").replaceWithText ("the earlier take"));
+
+    const auto result = runBytes ({ renderPath.toStdString(), "in.wav", "out.wav" },
+                                  scratch.folder.getFullPathName().toStdString(), rlim_t { 65536 });
+    EXPECT_EQ (result.exitCode, 1);
+    EXPECT_TRUE (result.text.contains ("file too large")) << result.text;
+    EXPECT_EQ (scratch.file ("out.wav").loadFileAsString(), "the earlier take");
+    EXPECT_EQ (scratch.fileNames().joinIntoString (" "), "in.wav out.wav");
+}
 } // namespace
