@@ -448,4 +448,16 @@ TEST (MeasureCli, HelpNamesForce)
     EXPECT_EQ (result.exitCode, 0);
     EXPECT_TRUE (result.text.contains ("--force")) << result.text;
 }
+
+// Ctrl-C while measuring ends the run at once and leaves nothing, not even the folder: it is
+// made only when there are files to write.
+TEST (MeasureCli, CtrlCEndsTheRunAndLeavesNothing)
+{
+    ScratchFolder scratch;
+    const auto result = runBytes ({ "/usr/bin/timeout", "--preserve-status", "--kill-after=20", "--signal=INT", "2",
+                                    measurePath.toStdString(), "results" },
+                                  scratch.folder.getFullPathName().toStdString());
+    EXPECT_EQ (result.exitCode, 128 + SIGINT) << result.text;
+    EXPECT_EQ (names (scratch.folder), "");
+}
 } // namespace

@@ -43,7 +43,6 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    ReplacingFile::cleanUpOnSignals();
     const auto& folder = options.folder;
     struct stat folderInfo = {};
     if (::stat (folder.c_str(), &folderInfo) == 0 && ! S_ISDIR (folderInfo.st_mode))
@@ -53,6 +52,8 @@ int main (int argc, char* argv[])
     {
         // The parameter tree runs a timer, which needs the message manager.
         const juce::ScopedJuceInitialiser_GUI juceInit;
+        // After the framework's start-up, which may install a Ctrl-C handler of its own.
+        ReplacingFile::cleanUpOnSignals();
         for (const auto* kind : options.kinds)
             if (auto error = kind->run (options.brief, tables); error.isNotEmpty())
                 return fail (juce::String (kind->name) + ": " + error, measureError);
