@@ -156,7 +156,12 @@ TEST (RenderDamagedFlac, IsRefusedNamingTheLostSamples)
 {
     ScratchFolder scratch;
     const auto whole = scratch.file ("whole.flac");
-    ASSERT_TRUE (writeWav (whole, testSignal (2, 3 * (int) rate, rate), rate, 24));
+    // Both channels alike for a second, then the right one silent for a second: the encoder codes
+    // the first frames as mid and side, the next as left and right, and every frame header says which.
+    auto signal = testSignal (2, 3 * (int) rate, rate);
+    signal.copyFrom (1, 0, signal, 0, 0, (int) rate);
+    signal.clear (1, (int) rate, (int) rate);
+    ASSERT_TRUE (writeWav (whole, signal, rate, 24));
     const auto bytes = bytesOf (whole);
     const auto size = bytes.getSize();
     ASSERT_GT (size, (size_t) 200000);

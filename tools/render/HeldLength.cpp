@@ -188,8 +188,18 @@ struct FlacLayout
     /** True when data[at] starts a frame header of this stream. */
     bool frameAt (const Bytes& data, size_t at, FlacFrame& frame) const
     {
-        return at + 4 <= data.size() && (data[at + 2] & 15) == (first[2] & 15) && data[at + 3] == first[3]
+        // The channel coding may change from frame to frame (left and right, mid and side, ...);
+        // the number of channels it stands for may not.
+        return at + 4 <= data.size() && (data[at + 2] & 15) == (first[2] & 15)
+            && (data[at + 3] & 15) == (first[3] & 15) && channelsOf (data[at + 3]) == channelsOf (first[3])
             && parseFlacFrame (data, at, fixedBlockSize, frame);
+    }
+
+    /** The number of channels a frame header's channel code stands for; 0 for a reserved code. */
+    static int channelsOf (juce::uint8 codes)
+    {
+        const int assignment = codes >> 4;
+        return assignment < 8 ? assignment + 1 : (assignment <= 10 ? 2 : 0);
     }
 };
 
