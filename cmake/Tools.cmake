@@ -10,7 +10,11 @@ carvello_link_shared_code(carvello-render)
 target_link_libraries(carvello-render PRIVATE carvello_render_core)
 
 # carvello-measure: test signals through the real processor, results as CSV for the manual's plots.
+# Its core (everything but its main) is shared with the command-line fuzzer.
 file(GLOB CARVELLO_MEASURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/measure/*.cpp)
-add_executable(carvello-measure ${CARVELLO_MEASURE_SOURCES})
+list(FILTER CARVELLO_MEASURE_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(carvello_measure_core OBJECT ${CARVELLO_MEASURE_SOURCES})
+carvello_link_shared_code(carvello_measure_core)
+add_executable(carvello-measure ${CMAKE_SOURCE_DIR}/tools/measure/main.cpp)
 carvello_link_shared_code(carvello-measure)
-target_link_libraries(carvello-measure PRIVATE carvello_render_core)
+target_link_libraries(carvello-measure PRIVATE carvello_measure_core carvello_render_core)

@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 #include "PlainFile.h"
+#include "plugin/ReplacingFile.h"
 #include "plugin/StateDocument.h"
 
 #if ! JUCE_WINDOWS
@@ -122,30 +123,13 @@ juce::String toText (const juce::XmlElement& document)
 
 juce::File temporaryFileFor (const juce::File& target)
 {
-    return target.getParentDirectory().getNonexistentChildFile (".carvello-save", ".tmp", false);
+    return target.getSiblingFile (ReplacingFile::temporaryNameFor (target.getFileName().toStdString(), "XXXXXX"));
 }
 
 bool write (const juce::XmlElement& document, const juce::File& target)
 {
-    const auto text = toText (document);
-    const auto expectedBytes = (juce::int64) text.getNumBytesAsUTF8();
-
-    juce::TemporaryFile temporary (target, temporaryFileFor (target));
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
-            return false;
-
-        out.writeText (text, false, false, nullptr);
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write (full disk, file-size limit) is not always reported by the stream's status.
-    if (temporary.getFile().getSize() != expectedBytes)
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    const auto text = toText (document).toStdString();
+    ReplacingFile file (target);
+    return file.write (text.data(), text.size()) && file.commit();
 }
 } // namespace PresetFile

@@ -32,12 +32,12 @@ std::unique_ptr<juce::XmlElement> readPath (const std::string& nativePath);
 /** The file's text in the preset layout: declaration, empty line, 2-space indent, CR LF. */
 juce::String toText (const juce::XmlElement& document);
 
-/** The file a save writes before it takes the target's place: beside the target, hidden, not
-    ending in ".xml" (a crash mid-save leaves no stray program) and short whatever the target's
-    name (a name of the longest length still leaves room for it). */
+/** The form of the file a save writes before it takes the target's place (its random part shown
+    as XXXXXX): beside the target, hidden, not ending in ".xml" (a crash mid-save leaves no stray
+    program) and short whatever the target's name (a name of the longest length still leaves room for it). */
 juce::File temporaryFileFor (const juce::File& target);
 
-/** Writes the document to temporaryFileFor (target), then moves it over the target.
-    Returns false, leaving any existing target untouched, when any step fails. */
+/** Writes the document through a ReplacingFile: a temporary file, then moved over the target,
+    keeping its mode. Returns false, leaving any existing target untouched, when any step fails. */
 bool write (const juce::XmlElement& document, const juce::File& target);
 } // namespace PresetFile

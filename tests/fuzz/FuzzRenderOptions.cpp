@@ -1,8 +1,10 @@
-// carvello-render's command line and its --preset document.
+// The command lines of carvello-render (with its --preset document) and of carvello-measure.
 // Input layout: the arguments, one per line, then optionally a zero byte and the text of the file
-// "~/preset.xml" (in the fuzzer's own HOME), which the arguments may name with --preset.
+// "~/preset.xml" (in the fuzzer's own HOME), which the arguments may name with --preset. Both
+// programs' parsers read the same arguments.
 
 #include "FuzzSupport.h"
+#include "tools/measure/MeasureOptions.h"
 #include "tools/render/Render.h"
 
 #include <cstddef>
@@ -43,9 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         args.emplace_back (text + start, end - start);
         start = end + 1;
     }
+    // A measure command line that is taken names a folder and at least one kind to measure.
+    const auto measure = parseMeasureArguments (args);
+    if (measure.error.isEmpty() && ! measure.options.help
+        && (measure.options.folder.empty() || measure.options.folder.front() != '/' || measure.options.kinds.empty()))
+        fuzz::fail ("measure command line taken without a folder or a kind");
+
     const auto parsed = parseRenderArguments (args);
     if (parsed.error.isNotEmpty())
         return 0;
+    const auto isFile = [] (const std::string& path) { return ! path.empty() && path.front() == '/'; };
+    if ((parsed.options.mode == RenderOptions::Mode::renderFile && ! isFile (parsed.options.input))
+        || ((parsed.options.mode == RenderOptions::Mode::renderFile || parsed.options.mode == RenderOptions::Mode::renderDemo)
+            && ! isFile (parsed.options.output)))
+        fuzz::fail ("render command line taken without its files");
 
     const auto& options = parsed.options;
     CarvelloAudioProcessor processor;

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -141,6 +142,38 @@ TEST_F (PresetSave, OverwritingReplacesTheContentAndListsItOnce)
     setValue (ParamIDs::drive, 50.0f);
     manager().loadPresetAtIndex (1);
     EXPECT_FLOAT_EQ (value (ParamIDs::drive), 90.0f);
+}
+
+// Saving over a program keeps who may read it: a private program stays private, and (where the
+// saver may give it) its owner and group stay as they were.
+TEST_F (PresetSave, OverwritingKeepsTheFilesModeOwnerAndGroup)
+{
+    const auto file = folder().getChildFile ("Warm.xml");
+    const auto fullPath = file.getFullPathName();
+    const auto* path = fullPath.toRawUTF8();
+    const std::pair<mode_t, const char*> cases[] = { { 0600, "20.0" }, { 0640, "30.0" }, { 0664, "40.0" } };
+    for (const auto& [mode, drive] : cases)
+    {
+        SCOPED_TRACE (mode);
+        ASSERT_EQ (save (*processor, file), "");
+        ASSERT_EQ (::chmod (path, mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root)
+        {
+            ASSERT_EQ (::chown (path, 1, 2), 0);
+        }
+
+        setValue (ParamIDs::drive, juce::String (drive).getFloatValue());
+        ASSERT_EQ (save (*processor, file), "");
+        struct stat info = {};
+        ASSERT_EQ (::stat (path, &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, mode);
+        EXPECT_EQ (info.st_uid, root ? 1u : ::geteuid());
+        EXPECT_EQ (info.st_gid, root ? 2u : ::getegid());
+        EXPECT_TRUE (file.loadFileAsString().contains ("<PARAM id=\"drive\" value=\"" + juce::String (drive) + "\"/>"))
+            << "the new content";
+        EXPECT_EQ (filesIn (folder()).joinIntoString ("|"), "Warm.xml");
+    }
 }
 
 TEST_F (PresetSave, RefusedSavesWriteNothingAndChangeNothing)

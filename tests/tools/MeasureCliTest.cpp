@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace
@@ -332,5 +333,131 @@ TEST (MeasureCli, RefusesAnUnknownKindAndWritesNothing)
     EXPECT_EQ (result.exitCode, 2);
     EXPECT_TRUE (result.text.contains ("unknown kind loudness")) << result.text;
     EXPECT_FALSE (scratch.file ("out").exists());
+}
+
+//==============================================================================
+// The folder and the file system the CSV files go to: a run either writes every file whole or
+// leaves the folder as it was, and never replaces a file unless told to.
+struct FolderCase
+{
+    const char* name;
+    /** Makes the situation in the scratch folder (the working folder of the run); returns the arguments. */
+    std::function<std::vector<std::string> (ScratchFolder&)> prepare;
+    int exitCode;
+    const char* says; // a part of stderr
+    std::function<void (ScratchFolder&)> check;
+    std::optional<rlim_t> fileSizeLimit = std::nullopt;
+    bool needsMount = false;
+};
+
+void PrintTo (const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class MeasureFolder : public ::testing::TestWithParam<FolderCase>
+{
+};
+
+TEST_P (MeasureFolder, WritesEveryFileWholeOrNone)
+{
+    ScratchFolder scratch;
+    std::optional<SmallFileSystem> disk;
+    if (GetParam().needsMount)
+    {
+        disk.emplace (scratch.file ("disk"), 16, false);
+        if (! disk->mounted)
+        {
+            GTEST_SKIP() << disk->why;
+        }
+    }
+    auto command = GetParam().prepare (scratch);
+    command.insert (command.begin(), measurePath.toStdString());
+    const auto result = runBytes (command, scratch.folder.getFullPathName().toStdString(), GetParam().fileSizeLimit);
+    EXPECT_EQ (result.exitCode, GetParam().exitCode) << result.text;
+    EXPECT_TRUE (result.text.contains (GetParam().says)) << result.text;
+    if (GetParam().exitCode != 0)
+    {
+        EXPECT_TRUE (result.text.startsWith ("carvello-measure: error: ")) << result.text;
+    }
+    GetParam().check (scratch);
+}
+
+juce::String names (const juce::File& folder)
+{
+    juce::StringArray list;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        list.add (f.getFileName());
+    list.sort (false);
+    return list.joinIntoString (" ");
+}
+
+const FolderCase folderCases[] = {
+    { "EmptyFolderNameIsRefused", [] (ScratchFolder&) { return std::vector<std::string> { "--brief", "", "autogain" }; }, 2,
+      "empty", [] (ScratchFolder& s) { EXPECT_EQ (names (s.folder), ""); } },
+    { "UsersFileOfTheSameNameIsKept",
+      [] (ScratchFolder& s) {
+          s.file ("results").createDirectory();
+          s.file ("results/levels.csv").replaceWithText ("my own levels");
+          return std::vector<std::string> { "--brief", "results", "levels" };
+      },
+      1, "already exists",
+      [] (ScratchFolder& s) {
+          EXPECT_EQ (s.file ("results/levels.csv").loadFileAsString(), "my own levels");
+          EXPECT_EQ (names (s.file ("results")), "levels.csv");
+      } },
+    { "ForceReplacesAndKeepsTheMode",
+      [] (ScratchFolder& s) {
+          s.file ("results").createDirectory();
+          s.file ("results/levels.csv").replaceWithText ("my own levels");
+          ::chmod (s.file ("results/levels.csv").getFullPathName().toRawUTF8(), 0600);
+          return std::vector<std::string> { "--brief", "--force", "results", "levels" };
+      },
+      0, "",
+      [] (ScratchFolder& s) {
+          EXPECT_TRUE (s.file ("results/levels.csv").loadFileAsString().startsWith ("input_dbfs,"));
+          EXPECT_EQ (modeOf (s.file ("results/levels.csv")), 0600);
+          EXPECT_EQ (names (s.file ("results")), "levels.csv thdn.csv");
+      } },
+    { "FileSizeLimitFailsTheRunAndLeavesNothing",
+      [] (ScratchFolder&) { return std::vector<std::string> { "--brief", "results", "harmonics" }; }, 1, "too large",
+      [] (ScratchFolder& s) { EXPECT_EQ (names (s.folder), ""); }, rlim_t { 1024 } },
+    { "FullFileSystemFailsTheRunAndLeavesNothing",
+      [] (ScratchFolder&) { return std::vector<std::string> { "--brief", "disk", "harmonics" }; }, 1, "no space",
+      [] (ScratchFolder& s) { EXPECT_EQ (names (s.file ("disk")), ""); }, std::nullopt, true },
+    { "FileWhereTheFolderShouldBe",
+      [] (ScratchFolder& s) {
+          s.file ("results").replaceWithText ("not a folder");
+          return std::vector<std::string> { "--brief", "results", "autogain" };
+      },
+      1, "a file of that name exists",
+      [] (ScratchFolder& s) { EXPECT_EQ (s.file ("results").loadFileAsString(), "not a folder"); } },
+    { "FolderNameNeedNotBeUtf8",
+      [] (ScratchFolder&) { return std::vector<std::string> { "--brief", "r\xe9sultats", "autogain" }; }, 0, "",
+      [] (ScratchFolder& s) {
+          const auto folder = s.folder.getFullPathName().toStdString() + "/r\xe9sultats/autogain.csv";
+          struct stat info = {};
+          EXPECT_EQ (::stat (folder.c_str(), &info), 0);
+          EXPECT_GT (info.st_size, 0);
+      } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Situations, MeasureFolder, ::testing::ValuesIn (folderCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (MeasureCli, HelpNamesForce)
+{
+    const auto result = run ({ measurePath, "--help" }, juce::ChildProcess::wantStdOut);
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_TRUE (result.text.contains ("--force")) << result.text;
+}
+
+// Ctrl-C while measuring ends the run at once and leaves nothing, not even the folder: it is
+// made only when there are files to write.
+TEST (MeasureCli, CtrlCEndsTheRunAndLeavesNothing)
+{
+    ScratchFolder scratch;
+    const auto result = runBytes ({ "/usr/bin/timeout", "--preserve-status", "--kill-after=20", "--signal=INT", "2",
+                                    measurePath.toStdString(), "results" },
+                                  scratch.folder.getFullPathName().toStdString());
+    EXPECT_EQ (result.exitCode, 128 + SIGINT) << result.text;
+    EXPECT_EQ (names (scratch.folder), "");
 }
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 namespace
 {
 using namespace rendertest;
@@ -101,12 +104,131 @@ TEST (RenderCutShortInput, RefusesAFileThatHoldsNoAudioAtAll)
     EXPECT_FALSE (scratch.file ("out.wav").exists());
 }
 
-// Ctrl-C or a SIGTERM in the middle of a long render: no output and no temporary file is left.
+// A header can claim any sample rate; the renderer would run the processor and the half-second
+// tail at it (a 19 KB file claiming 2^31 - 1 Hz heads for gigabytes). Rates the processor is not
+// made for are refused before anything is written; the edges of its range render.
+TEST (RenderHeaderRate, OutsideTheProcessorsRangeIsRefused)
+{
+    const struct
+    {
+        juce::uint32 rate;
+        bool renders;
+    } cases[] = {
+        { 10000000u, false },
+        { 100000000u, false },
+        { 1000000000u, false },
+        { 2147483647u, false },
+        { 999u, false },
+        { 768001u, false },
+        { 768000u, true },
+        { 1000u, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        ScratchFolder scratch;
+        ASSERT_TRUE (writeWavClaimingRate (scratch.file ("in.wav"), c.rate, 2, 4800)); // 19 KB
+        // Capped, so that a renderer that takes such a rate fails here instead of filling the disk.
+        const auto result = runBytes ({ renderPath.toStdString(), "in.wav", "out.wav" },
+                                      scratch.folder.getFullPathName().toStdString(), rlim_t { 64 << 20 });
+        if (c.renders)
+        {
+            ASSERT_EQ (result.exitCode, 0) << result.text;
+            const auto out = readWav (scratch.file ("out.wav"));
+            ASSERT_TRUE (out);
+            EXPECT_EQ (out->sampleRate, (double) c.rate);
+            EXPECT_EQ (out->samples.getNumSamples(), 4800 + (int) std::ceil (0.5 * c.rate));
+        }
+        else
+        {
+            EXPECT_EQ (result.exitCode, 1);
+            EXPECT_TRUE (result.text.startsWith ("carvello-render: error: ") && result.text.contains ("sample rate"))
+                << result.text;
+            EXPECT_TRUE (result.text.contains ("1000 to 768000 Hz")) << result.text;
+            EXPECT_EQ (scratch.fileNames(), juce::StringArray { "in.wav" });
+        }
+    }
+}
+
+// A FLAC decoder skips frames it cannot find again and plays on, so everything after a damaged
+// stretch comes early and the end is cut. The renderer refuses such a file, naming the samples lost.
+TEST (RenderDamagedFlac, IsRefusedNamingTheLostSamples)
+{
+    ScratchFolder scratch;
+    const auto whole = scratch.file ("whole.flac");
+    // Both channels alike for a second, then the right one silent for a second: the encoder codes
+    // the first frames as mid and side, the next as left and right, and every frame header says which.
+    auto signal = testSignal (2, 3 * (int) rate, rate);
+    signal.copyFrom (1, 0, signal, 0, 0, (int) rate);
+    signal.clear (1, (int) rate, (int) rate);
+    ASSERT_TRUE (writeWav (whole, signal, rate, 24));
+    const auto bytes = bytesOf (whole);
+    const auto size = bytes.getSize();
+    ASSERT_GT (size, (size_t) 200000);
+
+    const auto damaged = [&] (const char* name, std::function<void (juce::MemoryBlock&)> damage) {
+        juce::MemoryBlock copy (bytes);
+        damage (copy);
+        const auto file = scratch.file (name);
+        EXPECT_TRUE (file.replaceWithData (copy.getData(), copy.getSize()));
+        return file;
+    };
+    const juce::File files[] = {
+        damaged ("overwritten.flac",
+                 [&] (juce::MemoryBlock& b) {
+                     juce::Random random (7);
+                     for (size_t i = size / 3; i < size / 3 + 20000; ++i)
+                         b[i] = (char) random.nextInt (256);
+                 }),
+        damaged ("zeroed.flac", [&] (juce::MemoryBlock& b) { std::memset (static_cast<char*> (b.getData()) + size / 2, 0, 5000); }),
+        damaged ("cut-out.flac", [&] (juce::MemoryBlock& b) { b.removeSection (size / 3, 30000); }),
+        damaged ("one-bit.flac", [&] (juce::MemoryBlock& b) { b[size / 2] = (char) (b[size / 2] ^ 0x10); }),
+    };
+
+    ASSERT_EQ (renderIn (scratch, { "whole.flac", "whole.wav" }).exitCode, 0) << "the undamaged file renders";
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto result = renderIn (scratch, { file.getFileName(), "out.wav" });
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.text.startsWith ("carvello-render: error: ") && result.text.contains ("damaged"))
+            << result.text;
+        EXPECT_TRUE (result.text.contains (" to ")) << "names the samples lost: " << result.text;
+        EXPECT_FALSE (scratch.file ("out.wav").exists());
+    }
+}
+
+// File names are bytes: one that is not UTF-8 text is rendered, and shown escaped in messages.
+TEST (RenderFileNames, NeedNotBeUtf8)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE (writeWav (scratch.file ("plain.wav"), testSignal (1, 4800, rate), rate, 24));
+    const std::string folder = scratch.folder.getFullPathName().toStdString();
+    const std::string input = "caf\xe9.wav", output = "out\xff\x80.wav";
+    ASSERT_EQ (::rename ((folder + "/plain.wav").c_str(), (folder + "/" + input).c_str()), 0);
+
+    const auto rendered = runBytes ({ renderPath.toStdString(), input, output }, folder);
+    ASSERT_EQ (rendered.exitCode, 0) << rendered.text;
+    // Read back under a plain name: the test's own reader takes text paths.
+    ASSERT_EQ (::rename ((folder + "/" + output).c_str(), (folder + "/check.wav").c_str()), 0);
+    const auto out = readWav (scratch.file ("check.wav"));
+    ASSERT_TRUE (out);
+    EXPECT_EQ (out->samples.getNumSamples(), 4800 + tail);
+
+    const auto missing = runBytes ({ renderPath.toStdString(), "caf\xe9-missing.wav", "x.wav" }, folder);
+    EXPECT_EQ (missing.exitCode, 1);
+    EXPECT_TRUE (missing.text.contains ("caf\\xe9-missing.wav") && missing.text.contains ("no such file")) << missing.text;
+}
+
+// Ctrl-C, SIGTERM or a closed terminal in the middle of a long render: no output and no temporary
+// file is left. kill -9 (or the kernel's out-of-memory killer) cannot be answered: what it leaves
+// is a hidden temporary file that no "*.wav" and no browser of audio files picks up.
 TEST (RenderInterrupted, LeavesNoFileBehind)
 {
-    for (const char* signal : { "INT", "TERM" })
+    for (const char* signal : { "INT", "TERM", "HUP", "KILL" })
     {
         SCOPED_TRACE (signal);
+        const bool answered = juce::String (signal) != "KILL";
         ScratchFolder scratch;
         ASSERT_TRUE (writeSparseSilence (scratch.file ("long.wav"), (juce::int64) rate * 1800));
 
@@ -119,7 +241,15 @@ TEST (RenderInterrupted, LeavesNoFileBehind)
                                    scratch.file ("out.wav").getFullPathName(), scratch.folder.getFullPathName(), signal },
                                  juce::ChildProcess::wantStdErr);
         EXPECT_NE (result.exitCode, 0) << result.text;
-        EXPECT_TRUE (result.text.contains ("interrupted")) << result.text;
-        EXPECT_EQ (scratch.fileNames(), juce::StringArray { "long.wav" });
+        if (answered)
+        {
+            EXPECT_TRUE (result.text.contains ("interrupted")) << result.text;
+            EXPECT_EQ (scratch.fileNames(), juce::StringArray { "long.wav" });
+            continue;
+        }
+        auto left = scratch.fileNames();
+        left.removeString ("long.wav");
+        ASSERT_EQ (left.size(), 1) << left.joinIntoString (" ");
+        EXPECT_TRUE (left[0].startsWith (".out.wav.") && left[0].endsWith (".tmp")) << left[0];
     }
 }

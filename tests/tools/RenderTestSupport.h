@@ -6,6 +6,18 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rendertest
 {
@@ -37,6 +49,83 @@ inline RunResult runRender (const juce::String& renderPath, const juce::StringAr
     command.addArray (args);
     return run (command, juce::ChildProcess::wantStdErr);
 }
+
+/** Runs a program with arguments given as bytes (a file name need not be UTF-8), in a folder,
+    optionally under a file-size limit; returns its exit code (128 + the signal when one ended it)
+    and what it wrote to stderr. */
+inline RunResult runBytes (const std::vector<std::string>& command, const std::string& folder,
+                           std::optional<rlim_t> fileSizeLimit = std::nullopt)
+{
+    RunResult result;
+    int pipeEnds[2];
+    if (::pipe (pipeEnds) != 0)
+        return result;
+    std::vector<char*> argv;
+    for (const auto& arg : command)
+        argv.push_back (const_cast<char*> (arg.c_str()));
+    argv.push_back (nullptr);
+
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        ::dup2 (pipeEnds[1], 2);
+        ::close (pipeEnds[0]);
+        const int devNull = ::open ("/dev/null", O_WRONLY);
+        ::dup2 (devNull, 1);
+        // The program meets the limit as a user's shell would hand it over: SIGXFSZ at its default.
+        std::signal (SIGXFSZ, SIG_DFL);
+        if (fileSizeLimit.has_value())
+        {
+            const rlimit limit { *fileSizeLimit, *fileSizeLimit };
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+        }
+        if (::chdir (folder.c_str()) == 0)
+            ::execv (argv[0], argv.data());
+        ::_exit (127);
+    }
+    ::close (pipeEnds[1]);
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read (pipeEnds[0], chunk, sizeof (chunk))) != 0;)
+        if (got > 0)
+            text.append (chunk, (size_t) got);
+        else if (errno != EINTR)
+            break;
+    ::close (pipeEnds[0]);
+    int status = 0;
+    while (::waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+    result.text = juce::String::fromUTF8 (text.data(), (int) text.size());
+    return result;
+}
+
+/** A small tmpfs mounted on a folder for as long as the object lives, where the machine allows
+    it (root, or a container that permits mounts). Full disks and read-only file systems stop
+    root too, where permission bits do not. */
+struct SmallFileSystem
+{
+    SmallFileSystem (const juce::File& folderIn, int kilobytes, bool readOnly) : folder (folderIn)
+    {
+        folder.createDirectory();
+        const auto options = "size=" + std::to_string (kilobytes) + "k";
+        mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", readOnly ? MS_RDONLY : 0,
+                           options.c_str())
+            == 0;
+        if (! mounted)
+            why = std::string ("cannot mount a tmpfs here: ") + std::strerror (errno);
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+
+    juce::File folder;
+    bool mounted = false;
+    std::string why;
+};
 
 /** The latency that carvello-render reports at a sample rate, or -1. */
 inline int printedLatency (const juce::String& renderPath, double sampleRate)
@@ -119,6 +208,37 @@ inline juce::AudioBuffer<float> testSignal (int numChannels, int numSamples, dou
         }
     }
     return buffer;
+}
+
+/** A 16-bit WAV header claiming any sample rate, followed by silence: what a damaged or hostile
+    header looks like, written byte by byte so that no writer can object. */
+inline bool writeWavClaimingRate (const juce::File& file, juce::uint32 sampleRate, int numChannels, int frames)
+{
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    const auto dataBytes = frames * numChannels * 2;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) numChannels);
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) (sampleRate * (juce::uint32) numChannels * 2));
+    out.writeShort ((short) (numChannels * 2));
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    juce::HeapBlock<char> silence ((size_t) dataBytes, true);
+    return out.write (silence, (size_t) dataBytes);
+}
+
+/** The mode bits of a file (links not followed), or -1. */
+inline int modeOf (const juce::File& file)
+{
+    struct stat info = {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
 }
 
 /** A folder of its own below the system's temporary folder, deleted with the object. */

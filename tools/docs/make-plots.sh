@@ -30,7 +30,8 @@ if [ ! -x "$build/carvello-measure" ]; then
 fi
 
 mkdir -p "$data" "$plots"
-"$build/carvello-measure" "$data" >/dev/null
+# The folder is the script's own: earlier results in it are replaced.
+"$build/carvello-measure" --force "$data" >/dev/null
 
 # The spectrograms arrive as one row per frame with a column per bin; gnuplot's image style
 # wants one point per line, frames separated by blank lines.

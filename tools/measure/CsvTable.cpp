@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-bool CsvTable::writeInto (const juce::File& folder) const
+std::string CsvTable::text() const
 {
-    juce::MemoryOutputStream text;
-    text << columns.joinIntoString (",") << "\n";
+    std::string text = columns.joinIntoString (",").toStdString() + "\n";
     for (const auto& row : rows)
     {
         for (size_t i = 0; i < row.size(); ++i)
@@ -13,9 +12,10 @@ bool CsvTable::writeInto (const juce::File& folder) const
             // Seven significant digits keep a 0.001 dB step and a 1 Hz bin at 20 kHz apart.
             char number[32];
             std::snprintf (number, sizeof (number), "%.7g", row[i]);
-            text << (i > 0 ? "," : "") << number;
+            text += (i > 0 ? "," : "");
+            text += number;
         }
-        text << "\n";
+        text += "\n";
     }
-    return folder.getChildFile (fileName).replaceWithData (text.getData(), text.getDataSize());
+    return text;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 /** One CSV file of a measurement: a header line of column names, then rows of numbers. */
@@ -12,6 +13,6 @@ struct CsvTable
     juce::StringArray columns;
     std::vector<std::vector<double>> rows;
 
-    /** Writes the table into the folder, replacing any file of that name; false on failure. */
-    bool writeInto (const juce::File& folder) const;
+    /** The file's content. */
+    std::string text() const;
 };

@@ -1,11 +1,17 @@
 // carvello-measure: runs test signals through the Carvello processor and writes the results as CSV.
 
-#include "Measurements.h"
+#include "MeasureOptions.h"
+
+#include "plugin/ReplacingFile.h"
 
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,76 +24,72 @@ int fail (const juce::String& message, int code)
     return code;
 }
 
-juce::String usageText()
+bool exists (const std::string& path)
 {
-    juce::String text = R"(Usage: carvello-measure [--brief] FOLDER [KIND...]
-
-Runs test signals through the Carvello processor (48 kHz, mono, Output 0 dB, Wow & Flutter 0
-unless a kind says otherwise) and writes one or more CSV files per kind into FOLDER, which is
-created if needed. Without a KIND, every kind is measured.
-
-Kinds:
-)";
-    for (const auto& kind : measureKinds())
-        text << "  " << juce::String (kind.name).paddedRight (' ', 11) << kind.summary << "\n";
-    text << R"(
-Options:
-  --brief    Shorter signals and fewer points, for quick checks
-  --help     Show this text
-)";
-    return text;
+    struct stat info = {};
+    return ::lstat (path.c_str(), &info) == 0;
 }
 } // namespace
 
 int main (int argc, char* argv[])
 {
-    bool brief = false;
-    juce::StringArray names;
-    for (int i = 1; i < argc; ++i)
+    const auto parsed = parseMeasureArguments (std::vector<std::string> (argv + 1, argv + argc));
+    if (parsed.error.isNotEmpty())
+        return fail (parsed.error, usageError);
+    const auto& options = parsed.options;
+    if (options.help)
     {
-        const auto arg = juce::String::fromUTF8 (argv[i]);
-        if (arg == "--help" || arg == "-h")
-        {
-            std::cout << usageText();
-            return 0;
-        }
-        if (arg == "--brief")
-            brief = true;
-        else if (arg.startsWith ("-"))
-            return fail ("unknown option " + arg + " (see --help)", usageError);
-        else
-            names.add (arg);
+        std::cout << measureUsageText();
+        return 0;
     }
-    if (names.isEmpty())
-        return fail ("needs an output FOLDER (see --help)", usageError);
 
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (names[0]);
-    names.remove (0);
+    const auto& folder = options.folder;
+    struct stat folderInfo = {};
+    if (::stat (folder.c_str(), &folderInfo) == 0 && ! S_ISDIR (folderInfo.st_mode))
+        return fail ("cannot create the folder " + displayPath (folder) + ": a file of that name exists", measureError);
 
-    std::vector<const MeasureKind*> chosen;
-    for (const auto& kind : measureKinds())
-        if (names.isEmpty() || names.contains (kind.name))
-            chosen.push_back (&kind);
-    for (const auto& name : names)
-        if (std::none_of (chosen.begin(), chosen.end(), [&] (const MeasureKind* k) { return name == k->name; }))
-            return fail ("unknown kind " + name + " (see --help)", usageError);
-
-    if (! folder.createDirectory())
-        return fail ("cannot create the folder " + folder.getFullPathName(), measureError);
-
-    // The parameter tree runs a timer, which needs the message manager.
-    const juce::ScopedJuceInitialiser_GUI juceInit;
-    for (const auto* kind : chosen)
+    std::vector<CsvTable> tables;
     {
-        std::vector<CsvTable> tables;
-        if (auto error = kind->run (brief, tables); error.isNotEmpty())
-            return fail (juce::String (kind->name) + ": " + error, measureError);
+        // The parameter tree runs a timer, which needs the message manager.
+        const juce::ScopedJuceInitialiser_GUI juceInit;
+        // After the framework's start-up, which may install a Ctrl-C handler of its own.
+        ReplacingFile::cleanUpOnSignals();
+        for (const auto* kind : options.kinds)
+            if (auto error = kind->run (options.brief, tables); error.isNotEmpty())
+                return fail (juce::String (kind->name) + ": " + error, measureError);
+    }
+
+    const auto pathOf = [&folder] (const CsvTable& table) { return folder + "/" + table.fileName.toStdString(); };
+    if (! options.force)
         for (const auto& table : tables)
+            if (exists (pathOf (table)))
+                return fail (displayPath (pathOf (table)) + " already exists; nothing was written (--force replaces it)",
+                             measureError);
+
+    const bool folderIsNew = ! exists (folder);
+    std::error_code ec;
+    std::filesystem::create_directories (folder, ec);
+    if (ec)
+        return fail ("cannot create the folder " + displayPath (folder) + ": " + ec.message(), measureError);
+
+    // All files or none: a failure takes back what this run wrote, so no half set is left.
+    std::vector<std::string> written;
+    for (const auto& table : tables)
+    {
+        const auto path = pathOf (table);
+        const auto text = table.text();
+        ReplacingFile file (path, options.force ? ReplacingFile::Existing::replace : ReplacingFile::Existing::keep);
+        if (! file.write (text.data(), text.size()) || ! file.commit())
         {
-            if (! table.writeInto (folder))
-                return fail ("cannot write " + folder.getChildFile (table.fileName).getFullPathName(), measureError);
-            std::cout << folder.getChildFile (table.fileName).getFullPathName() << std::endl;
+            for (const auto& done : written)
+                ::unlink (done.c_str());
+            if (folderIsNew)
+                ::rmdir (folder.c_str());
+            return fail ("cannot write " + displayPath (path) + ": " + file.error(), measureError);
         }
+        written.push_back (path);
     }
+    for (const auto& path : written)
+        std::cout << displayPath (path) << std::endl;
     return 0;
 }

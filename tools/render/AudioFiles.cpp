@@ -1,28 +1,77 @@
 #include "AudioFiles.h"
 #include "HeldLength.h"
-#include "presets/PlainFile.h"
+#include "RenderOptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-InputFile openInputFile (const juce::File& file)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PathInputStream::PathInputStream (const std::string& path)
+    : fd (::open (path.c_str(), O_RDONLY | O_CLOEXEC))
+{
+    struct stat info = {};
+    if (fd < 0 || ::fstat (fd, &info) != 0)
+        errorText = juce::String (std::strerror (errno)).toLowerCase();
+    else
+        length = (juce::int64) info.st_size;
+}
+
+PathInputStream::~PathInputStream()
+{
+    if (fd >= 0)
+        ::close (fd);
+}
+
+int PathInputStream::read (void* destination, int maxBytes)
+{
+    if (fd < 0 || maxBytes <= 0)
+        return 0;
+    for (;;)
+    {
+        const auto got = ::pread (fd, destination, (size_t) maxBytes, (off_t) position);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            if (errorText.isEmpty())
+                errorText = juce::String (std::strerror (errno)).toLowerCase();
+            return 0;
+        }
+        position += got;
+        return (int) got;
+    }
+}
+
+bool PathInputStream::setPosition (juce::int64 newPosition)
+{
+    position = juce::jlimit ((juce::int64) 0, length, newPosition);
+    return true;
+}
+
+InputFile openInputFile (const std::string& file)
 {
     InputFile result;
-    const auto path = file.getFullPathName();
-    if (const auto why = PlainFile::whyNot (file); why.isNotEmpty())
+    const auto path = displayPath (file);
+    if (const auto why = whyNotRegularFile (file); why.isNotEmpty())
     {
         result.error = "cannot read input " + path + ": " + why;
         return result;
     }
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-    if (! stream->openedOk())
+    auto stream = std::make_unique<PathInputStream> (file);
+    if (stream->error().isNotEmpty())
     {
-        result.error = "cannot read input " + path + ": " + stream->getStatus().getErrorMessage();
+        result.error = "cannot read input " + path + ": " + stream->error();
         return result;
     }
+    auto* streamInReader = stream.get();
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);
@@ -30,44 +79,63 @@ InputFile openInputFile (const juce::File& file)
     formats.registerFormat (new juce::FlacAudioFormat(), false);
 
     result.reader.reset (formats.createReaderFor (std::move (stream)));
-    if (result.reader == nullptr || result.reader->sampleRate <= 0.0 || result.reader->numChannels < 1)
+    if (result.reader == nullptr || ! (result.reader->sampleRate > 0.0) || result.reader->numChannels < 1)
     {
         result.reader.reset();
         result.error = "cannot read input " + path + ": not a WAV, AIFF or FLAC file";
+        return result;
     }
-    else if (result.reader->numChannels > 2)
-    {
+    result.stream = streamInReader;
+
+    const auto rate = result.reader->sampleRate;
+    if (result.reader->numChannels > 2)
         result.error = "cannot render " + path + ": it has " + juce::String (result.reader->numChannels)
             + " channels; only mono and stereo are supported";
-        result.reader.reset();
-    }
-    else
+    else if (rate < minSampleRate || rate > maxSampleRate)
+        // A header can claim any rate, and the tail and the engine grow with it.
+        result.error = "cannot render " + path + ": its sample rate is " + juce::String::formatted ("%.0f", rate) + " Hz; "
+            + "the processor runs from " + juce::String (minSampleRate, 0) + " to " + juce::String (maxSampleRate, 0) + " Hz";
+    if (result.error.isNotEmpty())
     {
-        // Never pad a cut-short file to the length its header promised.
-        const auto declared = result.reader->lengthInSamples;
-        const auto held = samplesHeld (file, *result.reader);
-        result.numSamples = held >= 0 ? juce::jmin (held, declared) : declared;
-        if (result.numSamples == 0 && declared > 0)
-        {
-            result.error = "cannot render " + path + ": its header declares " + juce::String (declared)
-                + " samples but it holds none";
-            result.reader.reset();
-        }
-        else if (result.numSamples < declared)
-        {
-            result.warning = path + " is cut short: its header declares " + juce::String (declared)
-                + " samples but it holds " + juce::String (result.numSamples) + "; rendering those "
-                + juce::String (result.numSamples);
-        }
+        result.reader.reset();
+        result.stream = nullptr;
+        return result;
+    }
+
+    PathInputStream again (file);
+    const auto declared = result.reader->lengthInSamples;
+    if (const auto damage = audioDamage (again, *result.reader); damage.isNotEmpty())
+    {
+        result.error = "cannot render " + path + ": " + damage;
+        result.reader.reset();
+        result.stream = nullptr;
+        return result;
+    }
+
+    // Never pad a cut-short file to the length its header promised.
+    const auto held = samplesHeld (again, *result.reader);
+    result.numSamples = held >= 0 ? juce::jmin (held, declared) : declared;
+    if (result.numSamples == 0 && declared > 0)
+    {
+        result.error = "cannot render " + path + ": its header declares " + juce::String (declared)
+            + " samples but it holds none";
+        result.reader.reset();
+        result.stream = nullptr;
+    }
+    else if (result.numSamples < declared)
+    {
+        result.warning = path + " is cut short: its header declares " + juce::String (declared)
+            + " samples but it holds " + juce::String (result.numSamples) + "; rendering those "
+            + juce::String (result.numSamples);
     }
     return result;
 }
 
-bool isSameFile (const juce::File& a, const juce::File& b)
+bool isSameFile (const std::string& a, const std::string& b)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path pa (a.getFullPathName().toStdString()), pb (b.getFullPathName().toStdString());
+    const fs::path pa (a), pb (b);
     if (fs::equivalent (pa, pb, ec))
         return true;
 
@@ -78,41 +146,38 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     return ec ? a == b : ca == cb;
 }
 
-OutputWavFile::OutputWavFile (const juce::File& targetFile, double sampleRate, int numChannels, bool floatSamples)
-    : target (targetFile), temporary (targetFile), floats (floatSamples)
+OutputWavFile::OutputWavFile (const std::string& targetPath, double sampleRate, int numChannels, bool floatSamples)
+    : target (targetPath), file (targetPath), floats (floatSamples)
 {
-    const auto path = target.getFullPathName();
-    if (target.isDirectory())
+    if (file.error().isNotEmpty())
     {
-        errorText = "cannot write output " + path + ": it is a folder";
-        return;
-    }
-    if (! target.getParentDirectory().isDirectory())
-    {
-        errorText = "cannot write output " + path + ": no such folder";
+        failed();
         return;
     }
 
-    auto fileStream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (! fileStream->openedOk())
-    {
-        errorText = "cannot write output " + path + ": " + fileStream->getStatus().getErrorMessage();
-        return;
-    }
-
+    auto stream = file.createStream();
     // 32 bits makes JUCE's WAV writer store IEEE floats; 24 bits stores integers.
-    writer.reset (juce::WavAudioFormat().createWriterFor (fileStream.get(), sampleRate, (unsigned int) numChannels,
+    writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
                                                           floatSamples ? 32 : 24, {}, 0));
     if (writer == nullptr)
-        errorText = "cannot write output " + path + ": unsupported sample rate or channel count";
+        errorText = "cannot write output " + displayPath (target) + ": unsupported sample rate or channel count";
     else
-        stream = fileStream.release(); // the writer owns it now
+        stream.release(); // the writer owns it now
+    if (file.error().isNotEmpty())
+        failed();
 }
 
 OutputWavFile::~OutputWavFile()
 {
-    // An unfinished file is closed before the temporary file object deletes it.
+    // An unfinished file is closed before the replacing file removes it.
     writer.reset();
+}
+
+void OutputWavFile::failed()
+{
+    if (errorText.isEmpty())
+        errorText = "cannot write output " + displayPath (target) + ": "
+            + (file.error().isNotEmpty() ? file.error() : juce::String ("write failed"));
 }
 
 bool OutputWavFile::write (const juce::AudioBuffer<float>& buffer, int start, int numSamples)
@@ -130,9 +195,9 @@ bool OutputWavFile::write (const juce::AudioBuffer<float>& buffer, int start, in
             overs += magnitude > 1.0f ? 1 : 0;
         }
     }
-    if (writer->writeFromAudioSampleBuffer (buffer, start, numSamples))
+    if (writer->writeFromAudioSampleBuffer (buffer, start, numSamples) && file.error().isEmpty())
         return true;
-    errorText = "cannot write output " + target.getFullPathName() + ": write failed (disk full?)";
+    failed();
     return false;
 }
 
@@ -141,15 +206,8 @@ bool OutputWavFile::finish()
     if (writer == nullptr)
         return false;
 
-    // The stream reports failed writes (a full disk, say) through its status once flushed.
-    bool flushed = writer->flush();
-    stream->flush();
-    flushed = flushed && stream->getStatus().wasOk();
-    writer.reset(); // writes the final header and closes the stream
-    stream = nullptr;
-    if (! flushed)
-        errorText = "cannot write output " + target.getFullPathName() + ": write failed (disk full?)";
-    else if (! temporary.overwriteTargetFileWithTemporary())
-        errorText = "cannot write output " + target.getFullPathName() + ": cannot replace the file";
+    writer.reset(); // writes the final header
+    if (! file.commit())
+        failed();
     return errorText.isEmpty();
 }

@@ -1,5 +1,6 @@
 #include "HeldLength.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -88,15 +89,28 @@ juce::uint8 crc8 (const juce::uint8* data, size_t size)
     return crc;
 }
 
+/** The CRC-16 of FLAC frames (polynomial 0x8005, no reflection), a byte at a time. */
+juce::uint16 crc16Step (juce::uint16 crc, juce::uint8 byte)
+{
+    static const auto table = [] {
+        std::array<juce::uint16, 256> t {};
+        for (int i = 0; i < 256; ++i)
+        {
+            auto value = (juce::uint16) (i << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (juce::uint16) ((value & 0x8000) != 0 ? (value << 1) ^ 0x8005 : value << 1);
+            t[(size_t) i] = value;
+        }
+        return t;
+    }();
+    return (juce::uint16) ((crc << 8) ^ table[(size_t) ((crc >> 8) ^ byte)]);
+}
+
 juce::uint16 crc16 (const juce::uint8* data, size_t size)
 {
     juce::uint16 crc = 0;
     for (size_t i = 0; i < size; ++i)
-    {
-        crc = (juce::uint16) (crc ^ (data[i] << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (juce::uint16) ((crc & 0x8000) != 0 ? (crc << 1) ^ 0x8005 : crc << 1);
-    }
+        crc = crc16Step (crc, data[i]);
     return crc;
 }
 
@@ -163,13 +177,41 @@ bool parseFlacFrame (const Bytes& data, size_t at, juce::int64 fixedBlockSize, F
     return true;
 }
 
-juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 declared)
+/** Where a FLAC stream's frames begin and what every frame header repeats. */
+struct FlacLayout
+{
+    juce::int64 fixedBlockSize = 0;
+    juce::int64 maxFrameBytes = 0;
+    juce::int64 firstFrame = 0;
+    juce::uint8 first[4] {};
+
+    /** True when data[at] starts a frame header of this stream. */
+    bool frameAt (const Bytes& data, size_t at, FlacFrame& frame) const
+    {
+        // The channel coding may change from frame to frame (left and right, mid and side, ...);
+        // the number of channels it stands for may not.
+        return at + 4 <= data.size() && (data[at + 2] & 15) == (first[2] & 15)
+            && (data[at + 3] & 15) == (first[3] & 15) && channelsOf (data[at + 3]) == channelsOf (first[3])
+            && parseFlacFrame (data, at, fixedBlockSize, frame);
+    }
+
+    /** The number of channels a frame header's channel code stands for; 0 for a reserved code. */
+    static int channelsOf (juce::uint8 codes)
+    {
+        const int assignment = codes >> 4;
+        return assignment < 8 ? assignment + 1 : (assignment <= 10 ? 2 : 0);
+    }
+};
+
+bool readFlacLayout (juce::InputStream& in, FlacLayout& layout)
 {
     // STREAMINFO comes first: its largest block size is every frame's size in a fixed-size stream.
-    juce::uint8 head[12] {};
-    if (in.read (head, 12) != 12 || std::memcmp (head, "fLaC", 4) != 0 || (head[4] & 0x7f) != 0)
-        return -1;
-    const juce::int64 fixedBlockSize = (head[10] << 8) | head[11];
+    juce::uint8 head[18] {};
+    in.setPosition (0);
+    if (in.read (head, 18) != 18 || std::memcmp (head, "fLaC", 4) != 0 || (head[4] & 0x7f) != 0)
+        return false;
+    layout.fixedBlockSize = (head[10] << 8) | head[11];
+    layout.maxFrameBytes = (head[15] << 16) | (head[16] << 8) | head[17];
 
     // The first frame's rate, channel and sample-size codes: every later frame repeats them, which
     // tells a real header from audio bytes that happen to look like one.
@@ -180,13 +222,19 @@ juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 d
         const auto type = (juce::uint8) in.readByte();
         juce::uint8 length[3] {};
         if (in.read (length, 3) != 3)
-            return -1;
+            return false;
         last = (type & 0x80) != 0;
         frameStart += 4 + ((length[0] << 16) | (length[1] << 8) | length[2]);
     }
-    juce::uint8 first[4] {};
     in.setPosition (frameStart);
-    if (in.read (first, 4) != 4 || first[0] != 0xff)
+    layout.firstFrame = frameStart;
+    return in.read (layout.first, 4) == 4 && layout.first[0] == 0xff;
+}
+
+juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 declared)
+{
+    FlacLayout layout;
+    if (! readFlacLayout (in, layout))
         return -1;
 
     // The last frame lies within the tail: frames are rarely more than a few tens of kilobytes.
@@ -199,8 +247,7 @@ juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 d
     for (size_t at = tail.size() >= 6 ? tail.size() - 6 : 0; at-- > 0;)
     {
         FlacFrame frame;
-        if ((tail[at + 2] & 15) != (first[2] & 15) || tail[at + 3] != first[3]
-            || ! parseFlacFrame (tail, at, fixedBlockSize, frame) || frame.firstSample >= declared)
+        if (! layout.frameAt (tail, at, frame) || frame.firstSample >= declared)
             continue;
 
         // Whole when the CRC-16 of everything from its header to the file's end closes it.
@@ -214,16 +261,109 @@ juce::int64 flacHeld (juce::InputStream& in, juce::int64 fileSize, juce::int64 d
     }
     return -1;
 }
+
+/** A file's bytes in order through a window that is refilled as reading passes its end. */
+class ByteWindow
+{
+public:
+    explicit ByteWindow (juce::InputStream& stream) : in (stream), size (stream.getTotalLength()) {}
+
+    /** The byte at a position, or -1 past the end. */
+    int at (juce::int64 position)
+    {
+        if (position < start || position >= start + (juce::int64) data.size())
+            fill (position);
+        return position < start + (juce::int64) data.size() ? data[(size_t) (position - start)] : -1;
+    }
+
+    /** The frame header at a position, if one of this stream's starts there. */
+    bool frameAt (juce::int64 position, const FlacLayout& layout, FlacFrame& frame)
+    {
+        if (at (position) != 0xff || (at (position + 1) & 0xfe) != 0xf8)
+            return false;
+        Bytes header;
+        for (juce::int64 i = 0; i < 20 && at (position + i) >= 0; ++i)
+            header.push_back ((juce::uint8) at (position + i));
+        return layout.frameAt (header, 0, frame);
+    }
+
+private:
+    void fill (juce::int64 position)
+    {
+        start = position;
+        data.resize ((size_t) juce::jlimit ((juce::int64) 0, (juce::int64) (1 << 20), size - position));
+        in.setPosition (position);
+        if (! data.empty() && in.read (data.data(), (int) data.size()) != (int) data.size())
+            data.clear();
+    }
+
+    juce::InputStream& in;
+    juce::int64 size, start = 0;
+    Bytes data;
+};
+
+/** True when the frame at a position closes with its CRC-16 where the next one in sequence begins
+    (or at the file's end): a real frame, not audio bytes that look like a header. */
+bool frameCloses (ByteWindow& bytes, juce::int64 position, const FlacFrame& frame, const FlacLayout& layout)
+{
+    // The largest frame a stream can hold: 65535 samples of 8 channels of 32 bits.
+    const auto limit = layout.maxFrameBytes > 0 ? layout.maxFrameBytes + 16 : (juce::int64) (1 << 21);
+    juce::uint16 crc = 0;
+    for (juce::int64 p = position; p <= position + limit; ++p)
+    {
+        const int byte = bytes.at (p);
+        FlacFrame next;
+        if (byte < 0)
+            return crc == 0;
+        if (p > position && crc == 0 && bytes.frameAt (p, layout, next))
+            return next.firstSample == frame.firstSample + frame.length;
+        crc = crc16Step (crc, (juce::uint8) byte);
+    }
+    return false;
+}
+
+juce::String flacDamage (juce::InputStream& in, juce::int64 declared)
+{
+    FlacLayout layout;
+    if (! readFlacLayout (in, layout))
+        return {};
+
+    ByteWindow bytes (in), ahead (in);
+    FlacFrame current; // a first frame whose header is lost counts as an empty one at sample 0
+    bytes.frameAt (layout.firstFrame, layout, current);
+    juce::uint16 crc = 0; // over the current frame up to the position
+    for (auto position = layout.firstFrame;; ++position)
+    {
+        const int byte = bytes.at (position);
+        if (byte < 0)
+            return {}; // a frame cut at the end is a short file, not a damaged one
+        FlacFrame next;
+        if (position > layout.firstFrame && byte == 0xff && bytes.frameAt (position, layout, next))
+        {
+            const auto expected = current.firstSample + current.length;
+            if (crc == 0 && next.firstSample == expected)
+            {
+                current = next;
+                crc = 0;
+            }
+            else if (next.firstSample >= expected && next.firstSample < declared
+                     && frameCloses (ahead, position, next, layout))
+            {
+                const auto from = crc == 0 ? expected : current.firstSample;
+                return "its FLAC audio is damaged: samples " + juce::String (from) + " to "
+                    + juce::String (next.firstSample - 1) + " are lost or broken";
+            }
+        }
+        crc = crc16Step (crc, (juce::uint8) byte);
+    }
+}
 } // namespace
 
-juce::int64 samplesHeld (const juce::File& file, const juce::AudioFormatReader& reader)
+juce::int64 samplesHeld (juce::InputStream& in, const juce::AudioFormatReader& reader)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return -1;
-
     const auto size = in.getTotalLength();
     const auto format = reader.getFormatName();
+    in.setPosition (0);
     if (format.startsWithIgnoreCase ("WAV"))
         return wavHeld (in, size, reader);
     if (format.startsWithIgnoreCase ("AIFF"))
@@ -231,4 +371,9 @@ juce::int64 samplesHeld (const juce::File& file, const juce::AudioFormatReader& 
     if (format.startsWithIgnoreCase ("FLAC"))
         return flacHeld (in, size, reader.lengthInSamples);
     return -1;
+}
+
+juce::String audioDamage (juce::InputStream& in, const juce::AudioFormatReader& reader)
+{
+    return reader.getFormatName().startsWithIgnoreCase ("FLAC") ? flacDamage (in, reader.lengthInSamples) : juce::String();
 }

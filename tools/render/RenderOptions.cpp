@@ -1,6 +1,7 @@
 #include "RenderOptions.h"
 
 #include "presets/FactoryPrograms.h"
+#include "plugin/ReplacingFile.h"
 #include "plugin/StateDocument.h"
 
 #include <cmath>
@@ -24,18 +25,25 @@ std::optional<double> readNumber (const juce::String& text)
     return value;
 }
 
-/** Walks the argument list; an option's value is either "--name=value" or the next argument. */
+/** Walks the raw argument list; an option's value is either "--name=value" or the next argument.
+    Options and their values are read as UTF-8 text; file names stay bytes. */
 class ArgumentReader
 {
 public:
-    explicit ArgumentReader (const juce::StringArray& argsIn) : args (argsIn) {}
+    explicit ArgumentReader (const std::vector<std::string>& argsIn) : args (argsIn) {}
 
     bool atEnd() const { return index >= args.size(); }
 
-    /** The next argument, split into name and inline value ("--drive=40"). */
+    /** True when the next argument is an option rather than a file name. */
+    bool nextIsOption() const { return args[index].size() > 1 && args[index][0] == '-'; }
+
+    /** The next argument as bytes, for a file name. */
+    const std::string& nextFile() { return args[index++]; }
+
+    /** The next argument as text, split into name and inline value ("--drive=40"). */
     juce::String next()
     {
-        auto arg = args[index++];
+        auto arg = text (index++);
         inlineValue.reset();
         if (arg.startsWith ("--") && arg.containsChar ('='))
         {
@@ -54,19 +62,26 @@ public:
             return std::exchange (inlineValue, std::nullopt);
         if (atEnd())
             return std::nullopt;
-        return args[index++];
+        return text (index++);
     }
 
-private:
-    const juce::StringArray& args;
-    int index = 0;
-    std::optional<juce::String> inlineValue;
-};
+    /** Set once an option or a value was not UTF-8 text: what was read of it is not to be used. */
+    const juce::String& error() const { return notText; }
 
-juce::File resolvePath (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
+private:
+    juce::String text (size_t i)
+    {
+        juce::String result;
+        if (! StateDocument::readUtf8 (args[i].data(), args[i].size(), result) && notText.isEmpty())
+            notText = "argument " + juce::String ((int) i + 1) + " is not UTF-8 text";
+        return result;
+    }
+
+    const std::vector<std::string>& args;
+    size_t index = 0;
+    std::optional<juce::String> inlineValue;
+    juce::String notText;
+};
 
 struct NumericOption
 {
@@ -153,7 +168,7 @@ juce::String readOption (const juce::String& name, ArgumentReader& reader, Rende
         const auto text = reader.value();
         if (! text || text->isEmpty())
             return "--preset needs a file";
-        options.preset = resolvePath (*text);
+        options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (*text);
         return {};
     }
 
@@ -179,8 +194,9 @@ juce::String readOption (const juce::String& name, ArgumentReader& reader, Rende
     {
         const auto text = reader.value();
         const auto number = text ? readNumber (*text) : std::nullopt;
-        if (! number || *number < 1000.0 || *number > 768000.0)
-            return "--print-latency needs a sample rate from 1000 to 768000";
+        if (! number || *number < minSampleRate || *number > maxSampleRate)
+            return "--print-latency needs a sample rate from " + juce::String (minSampleRate) + " to "
+                + juce::String (maxSampleRate);
         options.mode = RenderOptions::Mode::printLatency;
         options.latencyRate = *number;
         return {};
@@ -190,29 +206,37 @@ juce::String readOption (const juce::String& name, ArgumentReader& reader, Rende
 }
 } // namespace
 
-ParsedOptions parseRenderOptions (const juce::StringArray& args)
+ParsedOptions parseRenderArguments (const std::vector<std::string>& args)
 {
     ParsedOptions result;
     auto& options = result.options;
-    juce::StringArray files;
+    std::vector<std::string> files;
     bool demo = false;
 
     ArgumentReader reader (args);
     while (! reader.atEnd())
     {
-        const auto arg = reader.next();
-        if (arg == "--help" || arg == "-h")
+        if (! reader.nextIsOption())
         {
-            options.mode = RenderOptions::Mode::help;
-            return result;
+            files.push_back (reader.nextFile());
+            continue;
         }
-        if (arg == "--demo")
-            demo = true;
-        else if (arg.startsWith ("-") && arg != "-")
-            result.error = readOption (arg, reader, options);
-        else
-            files.add (arg);
+        const auto arg = reader.next();
+        if (reader.error().isEmpty())
+        {
+            if (arg == "--help" || arg == "-h")
+            {
+                options.mode = RenderOptions::Mode::help;
+                return result;
+            }
+            if (arg == "--demo")
+                demo = true;
+            else
+                result.error = readOption (arg, reader, options);
+        }
 
+        if (reader.error().isNotEmpty())
+            result.error = reader.error();
         if (result.error.isNotEmpty())
             return result;
     }
@@ -222,7 +246,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
     {
         if (options.mode != mode)
             continue;
-        if (demo || ! files.isEmpty())
+        if (demo || ! files.empty())
             result.error = juce::String (name) + " takes no files";
         return result;
     }
@@ -234,18 +258,24 @@ ParsedOptions parseRenderOptions (const juce::StringArray& args)
         return result;
     }
 
-    const int expected = demo ? 1 : 2;
+    const size_t expected = demo ? 1 : 2;
     if (files.size() != expected)
     {
         result.error = demo ? "--demo needs exactly one OUTPUT file (see --help)"
                             : "needs an INPUT and an OUTPUT file (see --help)";
         return result;
     }
+    for (const auto& file : files)
+        if (file.empty())
+        {
+            result.error = "a file name is empty";
+            return result;
+        }
 
     options.mode = demo ? RenderOptions::Mode::renderDemo : RenderOptions::Mode::renderFile;
     if (! demo)
-        options.input = resolvePath (files[0]);
-    options.output = resolvePath (files[expected - 1]);
+        options.input = absolutePath (files[0]);
+    options.output = absolutePath (files[expected - 1]);
     return result;
 }
 
@@ -290,21 +320,4 @@ The output is aligned with the input and 0.5 s longer, so the effect's tail is k
 With --keep-latency it starts with the latency and is longer by that many samples too.
 Values may also be written as --drive=40.
 )";
-}
-
-ParsedOptions parseRenderArguments (const std::vector<std::string>& args)
-{
-    juce::StringArray strings;
-    for (size_t i = 0; i < args.size(); ++i)
-    {
-        juce::String text;
-        if (! StateDocument::readUtf8 (args[i].data(), args[i].size(), text))
-        {
-            ParsedOptions refused;
-            refused.error = "argument " + juce::String ((int) i + 1) + " is not UTF-8 text";
-            return refused;
-        }
-        strings.add (text);
-    }
-    return parseRenderOptions (strings);
 }

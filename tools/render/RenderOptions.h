@@ -21,8 +21,9 @@ struct RenderOptions
     };
 
     Mode mode = Mode::renderFile;
-    juce::File input;
-    juce::File output;
+    /** Absolute paths as bytes: a file name need not be UTF-8 text. */
+    std::string input;
+    std::string output;
     juce::File preset;
     /** A factory program's name as shipped (the command line may spell it in any letter case). */
     juce::String program;
@@ -43,13 +44,14 @@ struct ParsedOptions
     juce::String error;
 };
 
-/** Reads the arguments (without the program name). Relative paths resolve against the
-    current working directory. */
-ParsedOptions parseRenderOptions (const juce::StringArray& args);
-
-/** The same, from the raw arguments (program name excluded); an argument that is not UTF-8 text
-    is refused before it becomes a string. */
+/** Reads the raw arguments (program name excluded). INPUT and OUTPUT are taken as bytes and
+    resolve against the current working directory; an option or an option's value that is not
+    UTF-8 text is refused before it becomes a string. */
 ParsedOptions parseRenderArguments (const std::vector<std::string>& args);
+
+/** Sample rates the processor is prepared for, in Hz: --print-latency's range and every input's. */
+inline constexpr double minSampleRate = 1000.0;
+inline constexpr double maxSampleRate = 768000.0;
 
 /** The error for a factory program name that names none; it lists the names. */
 juce::String unknownProgramError (const juce::String& name);

@@ -20,25 +20,32 @@ constexpr int renderError = 1;
 // Inputs shorter than this finish too quickly for a progress line to help.
 constexpr double progressMinimumSeconds = 20.0;
 
-// Set by SIGINT or SIGTERM: the render stops after its current block, and the unfinished output
-// (a temporary file beside the target) is removed on the way out.
+// Set by SIGINT, SIGTERM or SIGHUP: the render stops after its current block, and the unfinished
+// output (a hidden temporary file beside the target) is removed on the way out.
 std::atomic<int> stopSignal { 0 };
 
 extern "C" void requestStop (int signalNumber)
 {
+    // A second Ctrl-C ends the program at once, without leaving the unfinished file. A terminate
+    // request stays a request: tools such as timeout send it to the program and then to its whole
+    // process group, so it often comes twice.
+    if (signalNumber == SIGINT && stopSignal.load() != 0)
+    {
+        ReplacingFile::removeUnfinished();
+        std::signal (SIGINT, SIG_DFL);
+        std::raise (SIGINT);
+    }
     stopSignal.store (signalNumber);
 }
 
 void stopOnSignals()
 {
+    ReplacingFile::cleanUpOnSignals();
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
-    sigaction (SIGTERM, &action, nullptr);
-    // A second Ctrl-C ends the program at once. A terminate request stays handled: tools such as
-    // timeout send it to the program and then to its whole process group, so it often comes twice.
-    action.sa_flags = static_cast<int> (SA_RESETHAND);
-    sigaction (SIGINT, &action, nullptr);
+    for (int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaction (signalNumber, &action, nullptr);
 }
 
 int fail (const juce::String& message, int code)
@@ -75,14 +82,16 @@ private:
     int lastPercent = -1;
 };
 
-RenderSource sourceFromReader (juce::AudioFormatReader& reader)
+RenderSource sourceFromInput (const InputFile& input)
 {
     RenderSource source;
+    auto& reader = *input.reader;
     source.numChannels = (int) reader.numChannels;
     source.sampleRate = reader.sampleRate;
-    source.numSamples = reader.lengthInSamples;
-    source.read = [&reader] (juce::AudioBuffer<float>& destination, juce::int64 start, int count) {
-        return reader.read (&destination, 0, count, start, true, true);
+    source.numSamples = input.numSamples;
+    // A failed read (an I/O error) would otherwise come back as silence.
+    source.read = [&reader, stream = input.stream] (juce::AudioBuffer<float>& destination, juce::int64 start, int count) {
+        return reader.read (&destination, 0, count, start, true, true) && stream->error().isEmpty();
     };
     return source;
 }
@@ -127,9 +136,8 @@ int render (const RenderOptions& options)
         if (input.reader == nullptr)
             return fail (input.error, renderError);
         if (isSameFile (options.input, options.output))
-            return fail ("the output " + options.output.getFullPathName() + " is the input file", usageError);
-        source = sourceFromReader (*input.reader);
-        source.numSamples = input.numSamples;
+            return fail ("the output " + displayPath (options.output) + " is the input file", usageError);
+        source = sourceFromInput (input);
         if (input.warning.isNotEmpty())
             std::cerr << "carvello-render: warning: " << input.warning << std::endl;
     }
