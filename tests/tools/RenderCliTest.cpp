@@ -1,6 +1,8 @@
 // carvello-render, run as a user would run it: refused command lines and rendered files.
 
 #include "presets/FactoryPrograms.h"
+#include "support/Parameters.h"
+#include "tools/render/Render.h"
 #include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -300,5 +302,42 @@ TEST (RenderHelp, NamesEveryOptionAndSucceeds)
                           "--preset", "--program", "--list-programs", "--block", "--float", "--keep-latency", "--demo",
                           "--print-latency" })
         EXPECT_TRUE (result.text.contains (option)) << option;
+}
+
+// The renderer reads and writes in chunks of its own but hands the processor exactly the host
+// blocks it was told: AUTO GAIN's estimate follows the blocks, so a render with blocks of 3 must
+// equal the processor run here in blocks of 3, over more than one chunk and an odd length.
+TEST (RenderBlocks, TheProcessorGetsTheGivenHostBlocks)
+{
+    ScratchFolder scratch;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 3;
+    const auto input = testSignal (2, 9001, rate);
+    ASSERT_TRUE (writeWav (scratch.file ("in.wav"), input, rate, 32));
+    const auto result = render (scratch, { "--float", "--keep-latency", "--auto-gain", "--drive", "100", "--block", "3", "in.wav", "out.wav" });
+    ASSERT_EQ (result.exitCode, 0) << result.text;
+    const auto output = readWav (scratch.file ("out.wav"));
+    ASSERT_TRUE (output.has_value());
+
+    using carvello::test::setPlain;
+    CarvelloAudioProcessor processor;
+    setPlain (processor, ParamIDs::autoGain, 1.0f);
+    setPlain (processor, ParamIDs::drive, 100.0f);
+    ASSERT_TRUE (prepareProcessor (processor, 2, rate, blockSize).isEmpty());
+    juce::AudioBuffer<float> expected (2, output->samples.getNumSamples());
+    expected.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        expected.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+    juce::MidiBuffer midi;
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (blockSize, expected.getNumSamples() - start));
+        processor.processBlock (block, midi);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            ASSERT_EQ (output->samples.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
 }
 } // namespace

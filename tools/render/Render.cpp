@@ -86,7 +86,11 @@ juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource
     const auto total = source.numSamples + latency + tail;
     auto toDrop = keepLatency ? juce::int64 { 0 } : latency;
 
-    juce::AudioBuffer<float> block (source.numChannels, blockSize);
+    // Read and written a few thousand samples at a time, whatever the host block: the framework's
+    // writer clears a scratch buffer of its own on every call, which at one-sample blocks cost more
+    // than the processing. The processor still gets the host blocks, so the output is the same.
+    const int chunkLength = blockSize * juce::jmax (1, 4096 / blockSize);
+    juce::AudioBuffer<float> chunk (source.numChannels, chunkLength);
     juce::MidiBuffer midi;
 
     for (juce::int64 position = 0; position < total;)
@@ -94,18 +98,22 @@ juce::String renderToFile (CarvelloAudioProcessor& processor, const RenderSource
         if (progress && ! progress ((double) position / (double) total))
             return "interrupted; nothing written";
 
-        const int count = (int) juce::jmin ((juce::int64) blockSize, total - position);
-        block.clear();
+        const int count = (int) juce::jmin ((juce::int64) chunkLength, total - position);
+        chunk.clear();
         const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) count, source.numSamples - position);
-        if (fromInput > 0 && ! source.read (block, position, fromInput))
+        if (fromInput > 0 && ! source.read (chunk, position, fromInput))
             return "reading the input failed at sample " + juce::String (position);
 
-        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), source.numChannels, count);
-        processor.processBlock (view, midi);
+        for (int start = 0; start < count; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (chunk.getArrayOfWritePointers(), source.numChannels, start,
+                                            juce::jmin (blockSize, count - start));
+            processor.processBlock (block, midi);
+        }
 
         const auto skipped = (int) juce::jmin ((juce::int64) count, toDrop);
         toDrop -= skipped;
-        if (! output.write (view, skipped, count - skipped))
+        if (! output.write (chunk, skipped, count - skipped))
             return output.error();
 
         position += count;
