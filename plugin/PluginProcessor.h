@@ -61,6 +61,9 @@ public:
         from the audio thread, which reach the tree itself only with a later notification. */
     juce::ValueTree copyStateWithLiveValues();
 
+    /** The name of the one program the host's program list holds. */
+    static constexpr const char* hostProgramName = "Default";
+
     /** The seven parameters in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
