@@ -161,6 +161,8 @@ private:
     int channelsInUse = 0;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
+    /** False until the first chunk after a preparation has set the crossfade without a ramp. */
+    bool bypassMixPrimed = false;
 
     //==============================================================================
     // Tape engine: stage seams (EngineStages.cpp).
