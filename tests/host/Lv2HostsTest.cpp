@@ -34,6 +34,8 @@ const Setting settings[] = {
     { "HostBypass", { { "enabled", 0.0f } }, {}, true },
 };
 
+void PrintTo (const Setting& setting, std::ostream* os) { *os << setting.name; }
+
 /** Paths of one run: the private LV2 folder holding the bundle, input, output, scratch room. */
 struct HostFiles
 {
@@ -178,7 +180,10 @@ TEST_P (Lv2Hosts, RenderWhatTheRendererRenders)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             if (const auto difference = std::abs (hosted->samples.getSample (ch, i) - expected.getSample (ch, i)); difference > worst)
-                worst = difference, worstAt = i;
+            {
+                worst = difference;
+                worstAt = i;
+            }
     EXPECT_GT (expected.getMagnitude (0, input.getNumSamples()), 0.1f);
     EXPECT_LE (worst, 1.0e-6f) << "worst at sample " << worstAt << "\n"
                                << command.joinIntoString (" ") << "\n"
