@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
 
 namespace
@@ -184,6 +185,7 @@ TEST_P (Lv2Hosts, RenderWhatTheRendererRenders)
                 worst = difference;
                 worstAt = i;
             }
+    std::cout << hostName << ", " << setting.name << ": max |difference| " << worst << std::endl;
     EXPECT_GT (expected.getMagnitude (0, input.getNumSamples()), 0.1f);
     EXPECT_LE (worst, 1.0e-6f) << "worst at sample " << worstAt << "\n"
                                << command.joinIntoString (" ") << "\n"
