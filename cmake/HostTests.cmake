@@ -23,11 +23,50 @@ target_link_libraries(carvello_host_tests PRIVATE X11::X11)
 # The tests load what the build made; building them builds the plug-ins and the renderer first.
 add_dependencies(carvello_host_tests Carvello_VST3 Carvello_LV2 carvello-render)
 
+# The third-party LV2 hosts (Lv2Hosts) have tests of their own below, one per host found.
 foreach(format VST3 LV2)
     string(TOLOWER ${format} name)
     add_test(NAME host.${name}
-        COMMAND carvello_host_tests --plugin "${CARVELLO_${format}_BUNDLE}" --render "$<TARGET_FILE:carvello-render>")
+        COMMAND carvello_host_tests --plugin "${CARVELLO_${format}_BUNDLE}" --render "$<TARGET_FILE:carvello-render>"
+                --gtest_filter=-Hosts/Lv2Hosts.*)
 endforeach()
+
+# LV2 hosts people render with, each as its users run it, against carvello-render's output:
+# lv2file, GStreamer's lv2 element (gst-launch-1.0) and ecasound. They have no sanitizer runtime to
+# lend a sanitized plug-in, so that run leaves them out by their label.
+find_program(CARVELLO_LV2FILE lv2file)
+find_program(CARVELLO_GST_LAUNCH gst-launch-1.0)
+find_program(CARVELLO_ECASOUND ecasound)
+set(CARVELLO_LV2_HOST_TOOLS lv2file:CARVELLO_LV2FILE:lv2file gstreamer:CARVELLO_GST_LAUNCH:gstreamer1.0-tools
+    ecasound:CARVELLO_ECASOUND:ecasound)
+foreach(entry IN LISTS CARVELLO_LV2_HOST_TOOLS)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 host)
+    list(GET entry 1 variable)
+    list(GET entry 2 package)
+    if(${variable})
+        add_test(NAME host.lv2.${host}
+            COMMAND carvello_host_tests --plugin "${CARVELLO_LV2_BUNDLE}" --render "$<TARGET_FILE:carvello-render>"
+                    --gtest_filter=Hosts/Lv2Hosts.*/${host}_*)
+        # A filter that matches nothing, or a case that skips, must not pass for a run.
+        set_tests_properties(host.lv2.${host} PROPERTIES TIMEOUT 180 LABELS uninstrumented-host
+            FAIL_REGULAR_EXPRESSION "Running 0 tests;\\[  SKIPPED \\]")
+    else()
+        message(WARNING "${host} not found (Debian package ${package}): its LV2 host test is left out")
+    endif()
+endforeach()
+
+# The LV2 validator (lv2_validate from lv2-dev, with sord_validate from sordi) on the bundle data:
+# no error and no warning.
+find_program(CARVELLO_LV2_VALIDATE lv2_validate)
+find_program(CARVELLO_SORD_VALIDATE sord_validate)
+if(CARVELLO_LV2_VALIDATE AND CARVELLO_SORD_VALIDATE)
+    add_test(NAME host.lv2.validate
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/host/lv2_validate.sh "${CARVELLO_LV2_BUNDLE}")
+    set_tests_properties(host.lv2.validate PROPERTIES TIMEOUT 60)
+else()
+    message(WARNING "lv2_validate or sord_validate not found (Debian packages lv2-dev, sordi): the LV2 validator test is left out")
+endif()
 
 find_program(CARVELLO_LV2INFO lv2info)
 # The LV2 core vocabulary, for lilv to name the plug-in class: a system copy or JUCE's own.

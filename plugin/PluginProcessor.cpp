@@ -100,11 +100,12 @@ bool CarvelloAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorParameter* CarvelloAudioProcessor::getBypassParameter() const { return bypassParameter; }
 bool CarvelloAudioProcessor::hasEditor() const { return true; }
 
-// Programs live inside the editor; the host sees a single unnamed program.
+// Programs live inside the editor; the host sees a single program. It carries a name because hosts
+// show it in their program menus, and VST3 hosts take a program without a name as a fault.
 int CarvelloAudioProcessor::getNumPrograms() { return 1; }
 int CarvelloAudioProcessor::getCurrentProgram() { return 0; }
 void CarvelloAudioProcessor::setCurrentProgram (int) {}
-const juce::String CarvelloAudioProcessor::getProgramName (int) { return {}; }
+const juce::String CarvelloAudioProcessor::getProgramName (int index) { return index == 0 ? hostProgramName : juce::String(); }
 void CarvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool CarvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -61,6 +61,9 @@ public:
         from the audio thread, which reach the tree itself only with a later notification. */
     juce::ValueTree copyStateWithLiveValues();
 
+    /** The name of the one program the host's program list holds. */
+    static constexpr const char* hostProgramName = "Default";
+
     /** The seven parameters in host order. */
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -158,6 +161,8 @@ private:
     int channelsInUse = 0;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassMix { 0.0f };
+    /** False until the first chunk after a preparation has set the crossfade without a ramp. */
+    bool bypassMixPrimed = false;
 
     //==============================================================================
     // Tape engine: stage seams (EngineStages.cpp).

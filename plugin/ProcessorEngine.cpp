@@ -83,6 +83,7 @@ void CarvelloAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     // Bypassed at preparation means the first output sample is already the delayed dry signal.
     bypassMix.reset (steps);
     bypassMix.setCurrentAndTargetValue (isOn (bypassValue) ? 1.0f : 0.0f);
+    bypassMixPrimed = false;
     autoGainDb = 0.0f;
     outputGainDb.store (0.0f, std::memory_order_relaxed);
 }
@@ -308,7 +309,15 @@ void CarvelloAudioProcessor::processSubBlock (float* const* channels, int numCha
 
 void CarvelloAudioProcessor::applyBypassCrossfade (juce::AudioBuffer<float>& chunk, bool hostBypassed)
 {
-    bypassMix.setTargetValue (hostBypassed || isOn (bypassValue) ? 1.0f : 0.0f);
+    // The first chunk after a preparation starts where the host or the parameter puts it: a host
+    // that bypasses from the start, or sets the switch only with its first block, hears the dry
+    // input at once rather than a fade out of processed sound.
+    const float target = hostBypassed || isOn (bypassValue) ? 1.0f : 0.0f;
+    if (bypassMixPrimed)
+        bypassMix.setTargetValue (target);
+    else
+        bypassMix.setCurrentAndTargetValue (target);
+    bypassMixPrimed = true;
     if (! bypassMix.isSmoothing() && bypassMix.getCurrentValue() <= 0.0f)
         return;
 

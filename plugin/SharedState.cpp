@@ -63,6 +63,15 @@ bool SharedState::replace (juce::ValueTree document)
     // Values come in limited to their ranges; parameters the document omits stay as they are.
     StateDocument::prepareForInstall (tree, parameters.processor);
     parameters.replaceState (tree);
+    // The tree only tells a parameter whose plain value changes. A switch keeps whatever
+    // normalised value a host last gave it (0.3 means off), so one left at a fraction would come
+    // out of a restore that keeps its meaning still at that fraction: each one is set to exactly
+    // its restored value, and the host told.
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (const auto* value = parameters.getRawParameterValue (ranged->paramID))
+                if (const float exact = ranged->convertTo0to1 (value->load()); ranged->getValue() != exact)
+                    ranged->setValueNotifyingHost (exact);
     ++replacements;
     return true;
 }

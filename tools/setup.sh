@@ -10,7 +10,9 @@ packages=(
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lv2-dev lilv-utils jalv jackd2 xvfb xauth xdotool imagemagick valgrind
+    lv2-dev lilv-utils sordi jalv jackd2 lv2file ecasound
+    gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+    xvfb xauth xdotool imagemagick valgrind
     file help2man clang-format-14
 )
 for option in "$@"; do

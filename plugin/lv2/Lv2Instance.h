@@ -43,8 +43,6 @@ public:
     Instance (double sampleRate, const char* bundlePath, const LV2_Feature* const* features);
     ~Instance();
 
-    bool ready() const { return mapFeature != nullptr; }
-
     void connect (uint32_t port, void* data);
     void activate();
     /** The audio thread's work: never locks, waits or allocates. */
@@ -57,6 +55,7 @@ public:
     const PortLayout& getLayout() const { return layout; }
 
 private:
+    void mapUrids();
     void readTransport();
     void takeControlValues();
 

@@ -19,9 +19,12 @@ namespace carvello::lv2
 namespace
 {
 /** The host's largest block, when it tells it; longer blocks are still split by the processor. */
-int maxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map& map)
+int maxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map* mapFeature)
 {
     const auto* options = featureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+    if (mapFeature == nullptr || options == nullptr)
+        return 4096;
+    const auto& map = *mapFeature;
     const auto key = map.map (map.handle, LV2_BUF_SIZE__maxBlockLength);
     const auto intType = map.map (map.handle, LV2_ATOM__Int);
     for (auto* o = options; o != nullptr && o->key != 0; ++o)
@@ -35,24 +38,10 @@ int maxBlockLength (const LV2_Feature* const* features, const LV2_URID_Map& map)
 Instance::Instance (double sampleRate, const char*, const LV2_Feature* const* features)
     : mapFeature (featureData<const LV2_URID_Map*> (features, LV2_URID__map))
 {
-    if (mapFeature == nullptr)
-        return;
-
-    const auto map = [this] (const char* uri) { return mapFeature->map (mapFeature->handle, uri); };
-    atomBlank = map (LV2_ATOM__Blank);
-    atomObject = map (LV2_ATOM__Object);
-    atomFloat = map (LV2_ATOM__Float);
-    atomDouble = map (LV2_ATOM__Double);
-    atomInt = map (LV2_ATOM__Int);
-    atomLong = map (LV2_ATOM__Long);
-    atomChunk = map (LV2_ATOM__Chunk);
-    atomString = map (LV2_ATOM__String);
-    timePosition = map (LV2_TIME__Position);
-    timeFrame = map (LV2_TIME__frame);
-    timeSpeed = map (LV2_TIME__speed);
-    timeBeatsPerMinute = map (LV2_TIME__beatsPerMinute);
-    stateKey = map (carvello::lv2::stateKey (CARVELLO_LV2_URI).toRawUTF8());
-    legacyStateKey = map (carvello::lv2::legacyStateKey (CARVELLO_LV2_URI).toRawUTF8());
+    // A host without a URID map still gets a working instance; only what needs URIDs (the state,
+    // the transport position, the host's options) goes unused.
+    if (mapFeature != nullptr)
+        mapUrids();
 
     processor = std::make_unique<CarvelloAudioProcessor>();
     processor->enableAllBuses();
@@ -69,10 +58,29 @@ Instance::Instance (double sampleRate, const char*, const LV2_Feature* const* fe
     audioOut.assign ((size_t) layout.audioOutputs, nullptr);
     channels.assign ((size_t) std::max (layout.audioInputs, layout.audioOutputs), nullptr);
 
-    const int blockLength = maxBlockLength (features, *mapFeature);
+    const int blockLength = maxBlockLength (features, mapFeature);
     processor->setPlayHead (&transport);
     processor->setRateAndBufferSizeDetails (sampleRate, blockLength);
     processor->prepareToPlay (sampleRate, blockLength);
+}
+
+void Instance::mapUrids()
+{
+    const auto map = [this] (const char* uri) { return mapFeature->map (mapFeature->handle, uri); };
+    atomBlank = map (LV2_ATOM__Blank);
+    atomObject = map (LV2_ATOM__Object);
+    atomFloat = map (LV2_ATOM__Float);
+    atomDouble = map (LV2_ATOM__Double);
+    atomInt = map (LV2_ATOM__Int);
+    atomLong = map (LV2_ATOM__Long);
+    atomChunk = map (LV2_ATOM__Chunk);
+    atomString = map (LV2_ATOM__String);
+    timePosition = map (LV2_TIME__Position);
+    timeFrame = map (LV2_TIME__frame);
+    timeSpeed = map (LV2_TIME__speed);
+    timeBeatsPerMinute = map (LV2_TIME__beatsPerMinute);
+    stateKey = map (carvello::lv2::stateKey (CARVELLO_LV2_URI).toRawUTF8());
+    legacyStateKey = map (carvello::lv2::legacyStateKey (CARVELLO_LV2_URI).toRawUTF8());
 }
 
 Instance::~Instance()
@@ -111,7 +119,7 @@ void Instance::readTransport()
 {
     transport.position = {};
     const auto* sequence = static_cast<const LV2_Atom_Sequence*> (eventsPort);
-    if (sequence == nullptr)
+    if (sequence == nullptr || mapFeature == nullptr)
         return;
 
     LV2_ATOM_SEQUENCE_FOREACH (sequence, event)
@@ -196,7 +204,8 @@ void Instance::run (uint32_t numSamples)
     }
 
     juce::AudioBuffer<float> buffer (channels.data(), (int) channels.size(), (int) numSamples);
-    if (enabledPort == nullptr || *enabledPort > 0.5f)
+    // Above zero processes; zero, and the reserved values below it, bypass.
+    if (enabledPort == nullptr || *enabledPort > 0.0f)
         processor->processBlock (buffer, noMidi);
     else
         processor->processBlockBypassed (buffer, noMidi);
@@ -207,6 +216,8 @@ void Instance::run (uint32_t numSamples)
 
 LV2_State_Status Instance::save (LV2_State_Store_Function store, LV2_State_Handle handle)
 {
+    if (mapFeature == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
     juce::MemoryBlock block;
     processor->getStateInformation (block);
     return store (handle, stateKey, block.getData(), block.getSize(), atomChunk,
@@ -215,6 +226,8 @@ LV2_State_Status Instance::save (LV2_State_Store_Function store, LV2_State_Handl
 
 LV2_State_Status Instance::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
+    if (mapFeature == nullptr)
+        return LV2_STATE_ERR_NO_FEATURE;
     size_t size = 0;
     uint32_t type = 0, flags = 0;
     if (const void* data = retrieve (handle, stateKey, &size, &type, &flags))
@@ -259,8 +272,7 @@ const LV2_State_Interface stateInterface {
 const LV2_Descriptor descriptor {
     CARVELLO_LV2_URI,
     [] (const LV2_Descriptor*, double rate, const char* bundlePath, const LV2_Feature* const* features) -> LV2_Handle {
-        auto instance = std::make_unique<Instance> (rate, bundlePath, features);
-        return instance->ready() ? instance.release() : nullptr;
+        return new Instance (rate, bundlePath, features);
     },
     [] (LV2_Handle h, uint32_t port, void* data) { instanceOf (h)->connect (port, data); },
     [] (LV2_Handle h) { instanceOf (h)->activate(); },

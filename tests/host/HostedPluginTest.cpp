@@ -176,9 +176,9 @@ TEST_F (HostedCarvello, ReportsTheProcessorsLatencyAtEveryRate)
     }
 }
 
-// Bypass, switched on while playing through the plug-in's "Bypass" parameter or the host's own
-// switch, hands back the input delayed by exactly the latency the plug-in reports once its
-// 20 ms crossfade (960 samples at 48 kHz) is over.
+// Bypass, switched on before the first block through the plug-in's "Bypass" parameter or the
+// host's own switch, hands back the input delayed by exactly the latency the plug-in reports, from
+// the first sample on: there is nothing to crossfade from yet.
 TEST_F (HostedCarvello, BypassGivesTheInputDelayedByTheLatency)
 {
     const int latency = printedLatency (renderPath(), 48000.0);
@@ -200,10 +200,9 @@ TEST_F (HostedCarvello, BypassGivesTheInputDelayedByTheLatency)
         bypass->setValueNotifyingHost (1.0f);
 
         const auto output = process (*instance, input, expected.getNumSamples());
-        const int settled = 960;
         float worst = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = settled; i < expected.getNumSamples(); ++i)
+            for (int i = 0; i < expected.getNumSamples(); ++i)
                 worst = std::max (worst, std::abs (output.getSample (ch, i) - expected.getSample (ch, i)));
         EXPECT_LE (worst, 1.0e-6f);
     }

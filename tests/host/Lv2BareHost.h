@@ -79,8 +79,11 @@ inline std::map<std::string, PortData> portsOf (const juce::File& bundle)
 class BareLv2Host
 {
 public:
-    explicit BareLv2Host (const juce::File& bundle) : ports (portsOf (bundle))
+    /** withFeatures false offers no host feature at all, as ecasound does. */
+    explicit BareLv2Host (const juce::File& bundle, bool withFeatures = true) : ports (portsOf (bundle))
     {
+        if (! withFeatures)
+            features[0] = nullptr;
         module = dlopen (bundle.getChildFile ("Carvello.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr)
             return;
@@ -123,6 +126,9 @@ public:
     float port (const std::string& symbol) const { return values.at (symbol); }
 
     void run() { descriptor->run (instance, blockSize); }
+
+    /** The buffer of an audio port, by symbol. */
+    std::array<float, blockSize>& audioPort (const std::string& symbol) { return audio.at (symbol); }
 
     /** The parameter values in the state the plug-in saves now, and the document's root attributes. */
     Values savedValues (juce::NamedValueSet* rootAttributes = nullptr)

@@ -200,3 +200,49 @@ TEST_F (BareLv2, StatesItCannotReadChangeNothing)
     }
 }
 } // namespace
+
+namespace
+{
+using namespace hosttest;
+
+// A host that offers no feature at all (ecasound) still gets a working instance: its ports reach
+// the processor and it sounds as it does in a host that offers the URID map. Only the state, which
+// needs URIDs, is refused.
+TEST (BareLv2WithoutFeatures, SoundsLikeAnInstanceInAFullHost)
+{
+    if (! pluginPath().getFileName().endsWith (".lv2"))
+        GTEST_SKIP() << "LV2 only";
+    BareLv2Host full (pluginPath()), bare (pluginPath(), false);
+    ASSERT_TRUE (full.ready());
+    ASSERT_TRUE (bare.ready()) << "the plug-in refused a host without features";
+
+    juce::Random random (7);
+    float worst = 0.0f, change = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 10)
+            for (auto* host : { &full, &bare })
+                host->setPort ("drive", 80.0f);
+        for (const auto* symbol : { "audio_in_1", "audio_in_2" })
+        {
+            auto& in = full.audioPort (symbol);
+            for (auto& sample : in)
+                sample = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+            bare.audioPort (symbol) = in;
+        }
+        full.run();
+        bare.run();
+        for (const auto* symbol : { "audio_out_1", "audio_out_2" })
+            for (int i = 0; i < blockSize; ++i)
+            {
+                worst = std::max (worst, std::abs (full.audioPort (symbol)[(size_t) i] - bare.audioPort (symbol)[(size_t) i]));
+                change = std::max (change, std::abs (bare.audioPort (symbol)[(size_t) i]));
+            }
+    }
+    EXPECT_EQ (worst, 0.0f);
+    EXPECT_GT (change, 0.1f);
+    EXPECT_EQ (bare.port ("latency"), full.port ("latency"));
+    EXPECT_GT (bare.port ("latency"), 0.0f);
+    EXPECT_TRUE (bare.savedValues().empty());
+}
+} // namespace

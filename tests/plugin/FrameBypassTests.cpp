@@ -28,6 +28,45 @@ TEST (FrameBypass, FullBypassIsTheInputDelayedByTheLatency)
         }
 }
 
+struct FirstBlockCase
+{
+    const char* name;
+    bool hostBypass;    // the host's own bypass call, else the parameter
+    bool setBeforePrep; // the parameter switched on before preparation, else only with the first block
+};
+
+// A host that bypasses from its very first block, or sets the switch only then (LV2 hosts hand the
+// control ports over with each block), hears the delayed dry input from the first sample: no fade
+// out of processed sound.
+TEST (FrameBypass, BypassFromTheFirstBlockIsTheInputDelayedByTheLatency)
+{
+    const FirstBlockCase cases[] = {
+        { "host bypass", true, false },
+        { "parameter set with the first block", false, false },
+        { "parameter set before preparation", false, true },
+    };
+    for (const auto& c : cases)
+        for (double sampleRate : { 44100.0, 48000.0 })
+            for (int blockSize : { 1, 17, 512 })
+            {
+                SCOPED_TRACE (juce::String (c.name) + ", " + juce::String (sampleRate) + " Hz, block " + juce::String (blockSize));
+                CarvelloAudioProcessor processor;
+                setPlain (processor, ParamIDs::drive, 100.0f);
+                if (c.setBeforePrep)
+                    setPlain (processor, ParamIDs::bypass, 1.0f);
+                ASSERT_TRUE (prepare (processor, sampleRate, blockSize));
+                if (! c.hostBypass)
+                    setPlain (processor, ParamIDs::bypass, 1.0f);
+
+                const auto input = noise (2, 3000, 21);
+                const auto output = run (processor, input, blockSize, {}, [&] (int) { return c.hostBypass; });
+                const int latency = processor.getLatencySamples();
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                        ASSERT_EQ (output.getSample (ch, i), delayed (input, ch, i, latency)) << "ch " << ch << " i " << i;
+            }
+}
+
 struct FadeCase
 {
     bool startBypassed;

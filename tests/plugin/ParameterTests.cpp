@@ -149,7 +149,7 @@ TEST (Processor, HostAnswers)
     EXPECT_EQ (p.getBypassParameter(), p.apvts.getParameter (ParamIDs::bypass));
 }
 
-TEST (Processor, HostSeesOneUnnamedProgram)
+TEST (Processor, HostSeesOneNamedProgram)
 {
     CarvelloAudioProcessor p;
     setPlain (p, ParamIDs::drive, 80.0f);
@@ -157,11 +157,12 @@ TEST (Processor, HostSeesOneUnnamedProgram)
 
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "");
+    // A VST3 host's program list takes a program without a name as a fault.
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getProgramName (5), "");
     p.setCurrentProgram (0);
     p.changeProgramName (0, "Renamed");
-    EXPECT_EQ (p.getProgramName (0), "");
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_TRUE (StateSnapshot::of (p) == before);
 }
 

@@ -64,6 +64,31 @@ TEST (StateBlock, RoundTripIntoAFreshInstance)
     EXPECT_DOUBLE_EQ ((double) restored.uiScale, 1.25);
 }
 
+// A host may leave a switch at any normalised value (0.3 means off). A restore puts every switch
+// back on exactly the value the state holds, whether or not its meaning changed in between, so the
+// host reads back what it saved.
+TEST (StateBlock, RestoreSetsSwitchesLeftAtAFractionExactly)
+{
+    struct Case
+    {
+        float saved, inBetween, expected;
+    };
+    const Case cases[] = { { 0.3f, 0.45f, 0.0f }, { 0.3f, 0.8f, 0.0f }, { 0.9f, 0.6f, 1.0f }, { 0.9f, 0.1f, 1.0f } };
+    for (const auto* id : { ParamIDs::autoGain, ParamIDs::bypass })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (id) + " saved at " + juce::String (c.saved) + ", then " + juce::String (c.inBetween));
+            CarvelloAudioProcessor p;
+            auto* parameter = p.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (c.saved);
+            const auto block = stateOf (p);
+            parameter->setValueNotifyingHost (c.inBetween);
+            restore (p, block);
+            EXPECT_EQ (parameter->getValue(), c.expected);
+            EXPECT_EQ (p.apvts.getRawParameterValue (id)->load(), c.expected);
+        }
+}
+
 TEST (StateBlock, UnusableBlocksChangeNothing)
 {
     CarvelloAudioProcessor reference;

@@ -148,7 +148,9 @@ TEST (RealtimeSafety, ProcessingNeverTouchesTheHeap)
 
                 heap_use::Scope scope;
                 lock_use::Scope locks;
-                if (round % 4 == 3)
+                // The first block after preparation is a host's bypass: it sets the crossfade
+                // without a ramp.
+                if (round % 4 == 3 || steps == 1)
                     processor.processBlockBypassed (view, midi);
                 else
                     processor.processBlock (view, midi);
