@@ -83,7 +83,7 @@ void KeyboardFocus::watchPanel (juce::Component& panel)
 
 void KeyboardFocus::panelOpenedBy (juce::Component& control)
 {
-    opener = &control;
+    opener = mouseActedLast ? nullptr : &control;
 }
 
 bool KeyboardFocus::panelShowing() const
@@ -98,6 +98,7 @@ bool KeyboardFocus::keyPressed (const juce::KeyPress& key, juce::Component* orig
 {
     if (isShortcut (key))
         return false;
+    mouseActedLast = false;
     if (indexOf (originator) < 0)
         return enterFace (key);
 
@@ -140,6 +141,7 @@ void KeyboardFocus::componentVisibilityChanged (juce::Component& panel)
 
 void KeyboardFocus::mouseDown (const juce::MouseEvent&)
 {
+    mouseActedLast = true;
     setKeyboardInUse (false);
 }
 

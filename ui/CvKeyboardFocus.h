@@ -18,7 +18,8 @@ void takeFocusFromKeyboardOnly (juce::Component&);
 /** How the keyboard reaches the face. The face is a focus container whose controls take focus in
     the order they are added; the window around the face never passes a Tab into it by itself, so
     the face listens for one on that window and lets it in at the first (Shift: last) control. When
-    a watched panel closes, focus goes back to the control that opened it.
+    a watched panel that the keyboard opened closes, focus goes back to the control that opened it;
+    one opened by the mouse leaves no focus behind, so the host's keys reach the host again.
 
     The focused control wears a mark only while the keyboard is in use: a key on a control (or the
     Tab that enters the face) shows it, a mouse press anywhere on the face hides it. The first Tab
@@ -45,7 +46,7 @@ public:
 
     /** While panel shows, no Tab enters the face; when it hides, focus returns to its opener. */
     void watchPanel (juce::Component& panel);
-    /** Remembers the control that opened the panel being shown. */
+    /** Remembers the control that opened the panel being shown, unless the mouse opened it. */
     void panelOpenedBy (juce::Component& opener);
 
     /** The control wearing the mark: the focused one while the keyboard is in use, else null. */
@@ -71,6 +72,7 @@ private:
     std::vector<juce::Component*> controls;
     std::vector<juce::Path> marks;
     bool keyboardInUse = false;
+    bool mouseActedLast = false;
     juce::Component::SafePointer<juce::Component> lastMarked;
     std::vector<juce::Component*> panels;
     juce::Component::SafePointer<juce::Component> window, opener;

@@ -4,6 +4,14 @@
 // the face.
 juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
 
+std::function<juce::Rectangle<int> (const juce::Component&)> CarvelloAudioProcessorEditor::usableScreenArea =
+    [] (const juce::Component& window) {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto* display = window.isShowing() ? displays.getDisplayForRect (window.getScreenBounds())
+                                                 : displays.getPrimaryDisplay();
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    };
+
 CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcessor& p)
     : AudioProcessorEditor (p),
       processor (p),
@@ -15,6 +23,8 @@ CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcess
     setResizable (false, false);
     setWantsKeyboardFocus (false);
     surface.onScaleChanged = [this] { applyStoredScale(); };
+    surface.windowFits = [this] (double scale) { return windowFits (scale); };
+    surface.refreshAll(); // the size keys latch to the size the screen allows
     applyStoredScale();
 }
 
@@ -25,9 +35,33 @@ CarvelloAudioProcessorEditor::~CarvelloAudioProcessorEditor()
 
 void CarvelloAudioProcessorEditor::applyStoredScale()
 {
-    const double stored = StateDocument::readWindowScale (processor.sharedState.get (uiScaleProp));
-    const auto scale = juce::jlimit (0.75, 1.5, stored);
+    const auto scale = surface.shownScale();
     setBounds (getX(), getY(), juce::roundToInt (1200.0 * scale), juce::roundToInt (800.0 * scale));
+}
+
+bool CarvelloAudioProcessorEditor::windowFits (double scale) const
+{
+    const auto area = usableScreenArea ? usableScreenArea (*this) : juce::Rectangle<int>();
+    if (area.isEmpty())
+        return true;
+
+    // What the window around the editor adds: a host's own bar (the Standalone's), the title bar.
+    int frameWidth = 0, frameHeight = 0;
+    if (const auto* top = getTopLevelComponent(); top != this)
+    {
+        frameWidth = top->getWidth() - getWidth();
+        frameHeight = top->getHeight() - getHeight();
+    }
+    if (auto* peer = getPeer())
+    {
+        if (const auto frame = peer->getFrameSizeIfPresent())
+        {
+            frameWidth += (*frame).getLeftAndRight();
+            frameHeight += (*frame).getTopAndBottom();
+        }
+    }
+    return juce::roundToInt (1200.0 * scale) + frameWidth <= area.getWidth()
+        && juce::roundToInt (800.0 * scale) + frameHeight <= area.getHeight();
 }
 
 void CarvelloAudioProcessorEditor::resized()
@@ -48,4 +82,6 @@ void CarvelloAudioProcessorEditor::parentHierarchyChanged()
     // The software renderer draws the photographic face identically on every host.
     if (auto* peer = getPeer())
         peer->setCurrentRenderingEngine (0);
+    // In its window the frame and the screen are known: the size may have to come down.
+    applyStoredScale();
 }

@@ -103,6 +103,7 @@ private:
     void requestHostSize()
     {
         setSize (editor->getWidth(), editor->getHeight());
+        holdWindowSize (getWindowHandle(), getWidth(), getHeight());
         if (resize != nullptr && resize->ui_resize != nullptr)
             resize->ui_resize (resize->handle, getWidth(), getHeight());
     }

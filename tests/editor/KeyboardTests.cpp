@@ -276,6 +276,47 @@ TEST_F (KeyboardAccess, InfoPanelGivesFocusBackToTheMenuKey)
     EXPECT_TRUE (menu.hasKeyboardFocus (false));
 }
 
+TEST_F (KeyboardAccess, PanelOpenedByTheMouseLeavesNoFocusAndPassesUnusedKeysOn)
+{
+    auto& files = surface().fileOverlay;
+    auto& info = surface().infoOverlay;
+    const auto escape = [this] { press (KeyPress (KeyPress::escapeKey)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open, close;
+        juce::Component& panel;
+    };
+    const Case cases[] = {
+        { "SAVE, Escape", [this] { click (key ("save")); }, escape, files },
+        { "LOAD, CLOSE", [this] { click (key ("load")); },
+          [this, &files] { click (*files.findChildWithID ("contextFileClose")); }, files },
+        // The menu itself needs a display: a click on the face stands in for the one on MENU,
+        // then its About item.
+        { "About, Escape", [this] { click (surface()); surface().performMainMenuItem (4); }, escape, info },
+        { "About, CLOSE", [this] { click (surface()); surface().performMainMenuItem (4); },
+          [this, &info] { click (info.closeButton); }, info },
+        // A keyboard user had focus on a knob; the mouse opens the panel: focus does not come back
+        // to the key the mouse pressed.
+        { "Tab, then SAVE by mouse", [this] { press (tab); click (key ("save")); }, escape, files },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (c.panel.isVisible());
+        c.close();
+        ASSERT_FALSE (c.panel.isVisible());
+        EXPECT_EQ (focusedTitle(), "(nothing)");
+
+        // Space, the hosts' transport key, is not the plug-in's: it opens nothing and is not used.
+        EXPECT_FALSE (press (KeyPress (KeyPress::spaceKey)));
+        EXPECT_FALSE (files.isVisible());
+        EXPECT_FALSE (info.isVisible());
+    }
+}
+
 TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
 {
     surface().performMainMenuItem (4);
