@@ -86,6 +86,19 @@ void KeyboardFocus::panelOpenedBy (juce::Component& control)
     opener = mouseActedLast ? nullptr : &control;
 }
 
+void KeyboardFocus::panelShown()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    panelFocus = inVisiblePanel (focused) ? focused : nullptr;
+}
+
+bool KeyboardFocus::inVisiblePanel (const juce::Component* c) const
+{
+    return c != nullptr && std::any_of (panels.begin(), panels.end(), [c] (juce::Component* panel) {
+               return panel->isVisible() && (panel == c || panel->isParentOf (c));
+           });
+}
+
 bool KeyboardFocus::panelShowing() const
 {
     for (auto* panel : panels)
@@ -160,6 +173,18 @@ void KeyboardFocus::globalFocusChanged (juce::Component* focused)
     repaintMarkOf (lastMarked.getComponent());
     repaintMarkOf (focused);
     lastMarked = indexOf (focused) >= 0 ? focused : nullptr;
+
+    // While a panel covers the face the keyboard stays in it. A window that gets the focus back
+    // hands it to the control that had it when the window lost it (a host's toolkit moves the
+    // focus away and back around a click), which would take the typing away from the panel.
+    if (focused != nullptr && panelShowing())
+    {
+        if (inVisiblePanel (focused))
+            panelFocus = focused;
+        else if (indexOf (focused) >= 0)
+            if (auto* inPanel = panelFocus.getComponent(); inPanel != nullptr && inPanel->isShowing())
+                inPanel->grabKeyboardFocus();
+    }
 }
 
 int KeyboardFocus::indexOf (const juce::Component* control) const

@@ -48,6 +48,9 @@ public:
     void watchPanel (juce::Component& panel);
     /** Remembers the control that opened the panel being shown, unless the mouse opened it. */
     void panelOpenedBy (juce::Component& opener);
+    /** Call once a panel is shown: the keyboard stays where the panel put it (or moved it since)
+        while the panel shows, even if the window hands it back to a control of the face. */
+    void panelShown();
 
     /** The control wearing the mark: the focused one while the keyboard is in use, else null. */
     juce::Component* markedControl() const;
@@ -63,6 +66,7 @@ private:
     void mouseDown (const juce::MouseEvent&) override;
     void globalFocusChanged (juce::Component*) override;
     bool panelShowing() const;
+    bool inVisiblePanel (const juce::Component*) const;
     bool enterFace (const juce::KeyPress&);
     void setKeyboardInUse (bool);
     int indexOf (const juce::Component*) const;
@@ -75,7 +79,7 @@ private:
     bool mouseActedLast = false;
     juce::Component::SafePointer<juce::Component> lastMarked;
     std::vector<juce::Component*> panels;
-    juce::Component::SafePointer<juce::Component> window, opener;
+    juce::Component::SafePointer<juce::Component> window, opener, panelFocus;
 
     JUCE_DECLARE_NON_COPYABLE (KeyboardFocus)
 };

@@ -102,6 +102,7 @@ void Surface::performMainMenuItem (int itemId)
                 + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
             keyboardFocus.panelOpenedBy (*menuKey);
             infoOverlay.showOver (*this);
+            keyboardFocus.panelShown();
             break;
         }
 
@@ -138,5 +139,6 @@ void Surface::openFilePanel (const juce::String& title, bool saveMode,
                               refreshAll();
                           return message;
                       });
+    keyboardFocus.panelShown();
 }
 } // namespace cv::ui

@@ -306,6 +306,8 @@ TEST_F (KeyboardAccess, PanelOpenedByTheMouseLeavesNoFocusAndPassesUnusedKeysOn)
         SCOPED_TRACE (c.name);
         c.open();
         ASSERT_TRUE (c.panel.isVisible());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focused != nullptr && c.panel.isParentOf (focused)) << "typing reaches the panel";
         c.close();
         ASSERT_FALSE (c.panel.isVisible());
         EXPECT_EQ (focusedTitle(), "(nothing)");
@@ -315,6 +317,28 @@ TEST_F (KeyboardAccess, PanelOpenedByTheMouseLeavesNoFocusAndPassesUnusedKeysOn)
         EXPECT_FALSE (files.isVisible());
         EXPECT_FALSE (info.isVisible());
     }
+}
+
+TEST_F (KeyboardAccess, TypingReachesThePanelWhenTheWindowGetsTheFocusBack)
+{
+    // Seen in jalv: a knob had the keyboard, SAVE was clicked; the host's toolkit took the window's
+    // focus away and gave it back around the click, and the window handed it to the knob again.
+    press (tab);
+    ASSERT_EQ (focusedTitle(), "DRIVE");
+    auto* peer = window->getPeer();
+    peer->handleFocusLoss();
+    click (key ("save"));
+    peer->handleFocusGain();
+    pumpMessages();
+
+    auto& panel = surface().fileOverlay;
+    ASSERT_TRUE (panel.isVisible());
+    auto* field = dynamic_cast<juce::TextEditor*> (panel.findChildWithID ("contextFileName"));
+    ASSERT_NE (field, nullptr);
+    for (const auto c : juce::String ("Tape 1"))
+        press (KeyPress ((int) c, {}, c));
+    EXPECT_EQ (field->getText(), "Tape 1");
+    EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 35.0f) << "nothing reached the knob";
 }
 
 TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
