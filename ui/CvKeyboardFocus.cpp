@@ -109,11 +109,20 @@ bool KeyboardFocus::panelShowing() const
 
 bool KeyboardFocus::keyPressed (const juce::KeyPress& key, juce::Component* originator)
 {
+    if (indexOf (originator) < 0)
+    {
+        // Nothing inside the window used the key: the host's keys go back to the host.
+        if (! isShortcut (key))
+        {
+            mouseActedLast = false;
+            if (enterFace (key))
+                return true;
+        }
+        return passToHost != nullptr && passToHost (key);
+    }
     if (isShortcut (key))
         return false;
     mouseActedLast = false;
-    if (indexOf (originator) < 0)
-        return enterFace (key);
 
     // A control sees its keys after this listener: the first Tab after the mouse only shows the mark.
     const bool revealOnly = ! keyboardInUse && key.isKeyCode (juce::KeyPress::tabKey);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace cv::ui
@@ -38,6 +39,10 @@ public:
     /** Appends control to the focus order; it takes focus from the keyboard only. mark is the
         outline it wears while focused, in the face's coordinates. */
     void add (juce::Component& control, juce::Path mark);
+    /** Offered every key that reaches the window unused (Tab aside, which enters the face); true
+        when it took the key. Empty: such keys stay unused. */
+    std::function<bool (const juce::KeyPress&)> passToHost;
+
     /** The controls in focus order. */
     const std::vector<juce::Component*>& order() const noexcept { return controls; }
 

@@ -286,6 +286,7 @@ void Surface::buildKeyboardAccess()
 
     keyboardFocus.watchPanel (fileOverlay);
     keyboardFocus.watchPanel (infoOverlay);
+    keyboardFocus.passToHost = [this] (const juce::KeyPress& key) { return passKeyToHost && passKeyToHost (key); };
 }
 
 void Surface::parentHierarchyChanged()

@@ -70,6 +70,8 @@ public:
 
     /** Fired after a size key stored a new scale; the editor resizes the window. */
     std::function<void()> onScaleChanged;
+    /** Takes a key that nothing on the face used, for the host; set by the editor. */
+    std::function<bool (const juce::KeyPress&)> passKeyToHost;
     /** Whether a window at this scale fits the screen; set by the editor. Empty: every size fits. */
     std::function<bool (double scale)> windowFits;
 

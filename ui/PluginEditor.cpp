@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "CvHostKeys.h"
+
 // The processor's editor is made here, in the layer that draws it: the processor knows nothing of
 // the face.
 juce::AudioProcessorEditor* CarvelloAudioProcessor::createEditor() { return new CarvelloAudioProcessorEditor (*this); }
@@ -25,6 +27,12 @@ CarvelloAudioProcessorEditor::CarvelloAudioProcessorEditor (CarvelloAudioProcess
     surface.onScaleChanged = [this] { applyStoredScale(); };
     surface.windowFits = [this] (double scale) { return windowFits (scale); };
     surface.refreshAll(); // the size keys latch to the size the screen allows
+    // In a host the unused keys are the host's; the Standalone's window has no host around it.
+    if (p.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        surface.passKeyToHost = [this] (const juce::KeyPress& key) {
+            auto* peer = getPeer();
+            return peer != nullptr && cv::ui::passKeyToHost (*peer, key);
+        };
     applyStoredScale();
 }
 

@@ -142,7 +142,7 @@ TEST_F (SmallScreen, WindowTakesTheLargestSizeThatFitsAndKeepsTheStoredChoice)
         { { 0, 0, 1920, 1050 }, 1.0, 1200, 100 }, // a smaller stored choice stays as chosen
         { { 0, 0, 1200, 800 }, 1.5, 1200, 100 },  // exactly the size fits
         { { 0, 0, 1199, 800 }, 1.0, 900, 75 },
-        { { 0, 0, 800, 500 }, 1.25, 900, 75 }, // nothing fits: the smallest
+        { { 0, 0, 800, 500 }, 1.25, 900, 75 },   // nothing fits: the smallest
         { { 0, 0, 1400, 900 }, 1.1, 1320, 110 }, // an odd stored value that fits is kept
         { { 0, 0, 1300, 900 }, 1.1, 1200, 100 },
         { {}, 1.5, 1800, 150 }, // no display: no limit

@@ -341,6 +341,48 @@ TEST_F (KeyboardAccess, TypingReachesThePanelWhenTheWindowGetsTheFocusBack)
     EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 35.0f) << "nothing reached the knob";
 }
 
+TEST_F (KeyboardAccess, KeysNothingUsesGoToTheHost)
+{
+    std::vector<KeyPress> passed;
+    surface().passKeyToHost = [&passed] (const KeyPress& key) {
+        passed.push_back (key);
+        return true;
+    };
+    const KeyPress space (KeyPress::spaceKey), up (KeyPress::upKey), f10 (KeyPress::F10Key);
+    const KeyPress save ('s', juce::ModifierKeys::ctrlModifier, 0);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> before;
+        KeyPress key;
+        bool toHost;
+    };
+    const Step steps[] = {
+        { "Space after a click on the face", [this] { click (surface()); }, space, true },
+        { "a shortcut", [] {}, save, true },
+        { "F10", [] {}, f10, true },
+        { "Tab enters the face", [] {}, tab, false },
+        { "Up on the focused knob", [] {}, up, false },
+        { "Space on a knob (unused there)", [] {}, space, true },
+        { "Space on a key presses it", [this] { key ("bypass").grabKeyboardFocus(); }, space, false },
+        { "Space after SAVE by mouse, Escape",
+          [this] { click (key ("save")); press (KeyPress (KeyPress::escapeKey)); }, space, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.before();
+        passed.clear();
+        EXPECT_TRUE (press (step.key)) << "used by the face or the host";
+        EXPECT_EQ (passed.size(), step.toHost ? 1u : 0u);
+        if (! passed.empty())
+        {
+            EXPECT_EQ (passed.front(), step.key);
+        }
+    }
+    EXPECT_FLOAT_EQ (plain (ParamIDs::bypass), 1.0f) << "the one Space on BYPASS pressed it";
+}
+
 TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
 {
     surface().performMainMenuItem (4);

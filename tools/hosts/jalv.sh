@@ -55,18 +55,18 @@ face_after() {
     done
 }
 window_is() { [ "$(geometry "$pw")" = "$1" ]; }
-top_holds() { # W H: the host's window grew to hold the editor
+top_fits() { # W H: the host's window holds the editor and is no wider (jalv adds its menu bar above)
     eval "$(xdotool getwindowgeometry --shell "$top")"
-    [ "$WIDTH" -ge "$1" ] && [ "$HEIGHT" -ge "$2" ] || { echo "host window ${WIDTH}x${HEIGHT}"; return 1; }
+    echo "host window ${WIDTH}x${HEIGHT}"
+    [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -ge "$2" ] && [ "$HEIGHT" -le $(($2 + 40)) ]
 }
 crop_unit() { # FILE SCALE X Y W H OUT
     convert "$1" -crop "$(awk -v s="$2" -v x="$3" -v y="$4" -v w="$5" -v h="$6" 'BEGIN { printf "%dx%d+%d+%d", w*s, h*s, x*s, y*s }')" +repage "$7"
 }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -gt 20 ]; }
 readout() { shot "$pw" "$work/r.png" && crop_unit "$work/r.png" "$1" 87 502 180 46 "$2"; }
-# A menu of the host's open: a window of the host's mapped over the screen beside its main one.
-host_menu_open() { [ "$(xdotool search --onlyvisible --pid "$jalv_pid" '' 2> /dev/null | wc -l)" -gt "$1" ]; }
-host_windows() { xdotool search --onlyvisible --pid "$jalv_pid" '' 2> /dev/null | wc -l; }
+# jalv's menu is open: a pop-up window of jalv's on the root (its other one there is a 10x10 stub).
+host_menu_open() { xwininfo -root -children | grep '"jalv.gtk3"' | grep -vq ' 10x10+'; }
 
 #-- 1. opens right, at 100 %, first paint complete
 t0=$SECONDS
@@ -83,7 +83,7 @@ for p in 125 75 100; do
     scale=$(awk -v w="$(geometry "$pw" | cut -dx -f1)" 'BEGIN { print w / 1200 }')
     click_unit "$pw" "$scale" $(unit_size_key $p)
     if wait_for 5 window_is "${w}x$h"; then
-        check $H $F size-keys "$p %" -- top_holds $w $h
+        check $H $F size-keys "$p %, the host's window follows" -- top_fits $w $h
         check $H $F opens "$p % after the key" -- face_after 3 "$shots/jalv-lv2-$p.png" $w $h
     else
         result FAIL $H $F size-keys "$p %: plug-in window $(geometry "$pw")"
@@ -109,17 +109,21 @@ check $H $F typing "SAVE, typed \"Tape Echo 2.5\", Return" -- wait_for 5 saved
 ls "$presets" > "$work/presets.txt" 2>&1
 
 # A key the plug-in does not use reaches the host: F10 opens jalv's menu (GTK's menu bar key),
-# after the panel was opened by the mouse and closed.
+# right after a click on the face, and after the SAVE panel was opened by the mouse and closed.
+host_key() { # WHAT: presses F10, checks jalv's menu opened, closes it
+    xdotool key F10
+    check $H $F host-keys "F10 after $1" -- wait_for 3 host_menu_open
+    xdotool key Escape
+    sleep 0.3
+}
+click_unit "$pw" 1 $unit_plate
+host_key "a click on the face"
 click_unit "$pw" 1 $unit_save
 sleep 0.5
-shot "$pw" "$work/panel.png"
+shot "$pw" "$shots/jalv-lv2-save-panel.png"
 xdotool key Escape
 sleep 0.3
-n=$(host_windows)
-xdotool key F10
-check $H $F host-keys "F10 after SAVE by mouse, Escape" -- wait_for 3 host_menu_open "$n"
-xdotool key Escape
-sleep 0.3
+host_key "SAVE by mouse, Escape"
 
 # A click elsewhere (jalv's menu bar) leaves the plug-in without the keyboard.
 readout 1 "$work/drive2.png"
