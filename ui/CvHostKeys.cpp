@@ -37,6 +37,18 @@ bool passKeyToHost (juce::ComponentPeer& peer, const juce::KeyPress& key)
     if (display == nullptr || window == 0 || ! peer.isFocused())
         return false;
 
+    // A host that forwards the keys its window gets to the plug-in (suil does, whichever window
+    // holds the keyboard) sends a passed key straight back; passing it again would go round for
+    // ever. The echo comes within a few of the host's idle calls.
+    static juce::KeyPress echo;
+    static juce::uint32 passedAt = 0;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (key == echo && now - passedAt < 300)
+    {
+        echo = {};
+        return true;
+    }
+
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -68,6 +80,8 @@ bool passKeyToHost (juce::ComponentPeer& peer, const juce::KeyPress& key)
         x11->xSendEvent (display, parent, False, NoEventMask, reinterpret_cast<XEvent*> (&event));
     }
     x11->xFlush (display);
+    echo = key;
+    passedAt = now;
     return true;
 }
 #else

@@ -11,7 +11,8 @@ namespace cv::ui
 
     Only while the plug-in's window holds the keyboard itself: a host that keeps the keyboard and
     forwards keys to the plug-in (suil does) has already seen them, and handing them back would
-    send them round in a circle. Returns whether the key went to the host: false for a window of
+    send them round in a circle; a key that comes back within 300 ms of being passed is taken as
+    that echo and dropped. Returns whether the key went to the host: false for a window of
     its own (no host window around it) and off X11. */
 bool passKeyToHost (juce::ComponentPeer&, const juce::KeyPress&);
 } // namespace cv::ui
