@@ -10,7 +10,7 @@ packages=(
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    lv2-dev lilv-utils jalv jackd2 xvfb xauth xdotool imagemagick valgrind
+    lv2-dev lilv-utils jalv jackd2 xvfb xauth xdotool x11-utils openbox imagemagick valgrind
     file help2man clang-format-14
 )
 for option in "$@"; do

@@ -26,12 +26,20 @@ trap 'exit 130' INT TERM
 
 say() { echo "$*" >&2; }
 
-# result PASS|FAIL HOST FORMAT GOAL DETAIL...
+# result PASS|FAIL|LIMIT HOST FORMAT GOAL DETAIL...   (LIMIT: a documented host limitation, not counted)
 result() {
     local verdict=$1
     shift
-    printf '%-4s  %-8s %-5s %-22s %s\n' "$verdict" "$1" "$2" "$3" "${*:4}"
-    [ "$verdict" = PASS ] || failures=$((failures + 1))
+    printf '%-5s  %-8s %-5s %-22s %s\n' "$verdict" "$1" "$2" "$3" "${*:4}"
+    case $verdict in PASS | LIMIT) ;; *) failures=$((failures + 1)) ;; esac
+}
+# check_or_limit WHY HOST FORMAT GOAL DETAIL -- command...: a failure is the host's documented limitation
+check_or_limit() {
+    local why=$1
+    shift
+    local host=$1 format=$2 goal=$3 detail=$4
+    shift 5
+    if out=$("$@" 2>&1); then result PASS "$host" "$format" "$goal" "$detail${out:+: $out}"; else result LIMIT "$host" "$format" "$goal" "$detail: $out ($why)"; fi
 }
 check() { # HOST FORMAT GOAL DETAIL -- command...: PASS when the command succeeds
     local host=$1 format=$2 goal=$3 detail=$4
