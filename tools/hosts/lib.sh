@@ -47,14 +47,18 @@ check() { # HOST FORMAT GOAL DETAIL -- command...: PASS when the command succeed
     if out=$("$@" 2>&1); then result PASS "$host" "$format" "$goal" "$detail${out:+: $out}"; else result FAIL "$host" "$format" "$goal" "$detail: $out"; fi
 }
 
-# start_display WxH: Xvfb on a free display number and openbox on it.
+# start_display WxH: Xvfb on a free display number and openbox on it. Never :0, which programs
+# without DISPLAY (the unit tests) would otherwise reach.
 start_display() {
-    local fd_file=$work/display
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3> "$fd_file" > "$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do [ -s "$fd_file" ] && break; sleep 0.1; done
-    [ -s "$fd_file" ] || { say "Xvfb did not start"; exit 1; }
-    export DISPLAY=:$(head -1 "$fd_file")
+    local n
+    for n in $(seq $((200 + $$ % 500)) $((260 + $$ % 500))); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+        pids+=($!)
+        export DISPLAY=:$n
+        wait_for 10 xdpyinfo && break
+    done
+    xdpyinfo > /dev/null 2>&1 || { say "Xvfb did not start"; exit 1; }
     openbox --sm-disable > "$work/openbox.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.1; done
@@ -100,7 +104,7 @@ geometry() { # WIN -> WIDTHxHEIGHT
 }
 
 # shot WIN FILE: the window's pixels as they are on the screen.
-shot() { import -silent -window "$1" "$2"; }
+shot() { timeout 20 import -silent -window "$1" "$2"; }
 
 # face_ok FILE W H: the face fills the picture: the right size, no black band along an edge (the
 # wrapper's own background showing where the face should be), a painted bottom-right ninth, and
