@@ -64,44 +64,58 @@ crop_unit() { # FILE SCALE X Y W H OUT
     convert "$1" -crop "$(awk -v s="$2" -v x="$3" -v y="$4" -v w="$5" -v h="$6" 'BEGIN { printf "%dx%d+%d+%d", w*s, h*s, x*s, y*s }')" +repage "$7"
 }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -gt 20 ]; }
-readout() { shot "$pw" "$work/r.png" && crop_unit "$work/r.png" "$1" 87 502 180 46 "$2"; }
+readout() { shot "$pw" "$work/r.png" && crop_unit "$work/r.png" "$S" 87 502 180 46 "$1"; }
 # jalv's menu is open: a pop-up window of jalv's on the root (its other one there is a 10x10 stub).
 host_menu_open() { xwininfo -root -children | grep '"jalv.gtk3"' | grep -vq ' 10x10+'; }
 
-#-- 1. opens right, at 100 %, first paint complete
-t0=$SECONDS
+# The sizes this screen holds (the editor takes the largest that fits, up to the stored 100 %).
+sw=${screen%x*} sh=${screen#*x}
+fits() { [ $((12 * $1)) -le "$sw" ] && [ $((8 * $1)) -le "$sh" ]; }
+first=75
+for p in 100; do fits $p && first=$p; done
+
+#-- 1. opens right, at the stored 100 % (or the largest size that fits), first paint complete
 if open_jalv carvello; then
-    check $H $F opens "100 %, plug-in window $(geometry "$pw")" -- face_after 3 "$shots/jalv-lv2-100.png" 1200 800
+    check $H $F opens "$first %, plug-in window $(geometry "$pw")" -- \
+        face_after 3 "$shots/jalv-lv2-$first.png" $((12 * first)) $((8 * first))
 else
     result FAIL $H $F opens "no window: $(tail -3 "$work/carvello.log")"
     finish
 fi
 
-#-- 2. size keys: the host's window follows
+#-- 2. size keys: the host's window follows; a size the screen cannot hold changes nothing
+cur=$first
 for p in 125 75 100; do
-    w=$((1200 * p / 100)) h=$((800 * p / 100))
-    scale=$(awk -v w="$(geometry "$pw" | cut -dx -f1)" 'BEGIN { print w / 1200 }')
-    click_unit "$pw" "$scale" $(unit_size_key $p)
+    fits $p && next=$p || next=$cur
+    w=$((12 * next)) h=$((8 * next))
+    click_unit "$pw" "$(awk -v c=$cur 'BEGIN { print c / 100 }')" $(unit_size_key $p)
     if wait_for 5 window_is "${w}x$h"; then
-        wait_for 3 top_fits $w $h
-        # jalv's window is resizable, and GTK keeps a resizable window's size when its content shrinks.
-        check_or_limit "jalv never shrinks its window" $H $F size-keys "$p %, the host's window follows" -- top_fits $w $h
-        check $H $F opens "$p % after the key" -- face_after 3 "$shots/jalv-lv2-$p.png" $w $h
+        cur=$next
+        if [ "$next" = "$p" ]; then
+            # jalv's window is resizable, and GTK keeps a resizable window's size when its content shrinks.
+            wait_for 3 top_fits $w $h
+            check_or_limit "jalv never shrinks its window" $H $F size-keys "$p %, the host's window follows" -- top_fits $w $h
+        else
+            sleep 1
+            check $H $F size-keys "$p % does not fit the screen: the window stays at $cur %" -- window_is "${w}x$h"
+        fi
+        check $H $F opens "$cur % after the key" -- face_after 3 "$shots/jalv-lv2-$cur-key.png" $w $h
     else
         result FAIL $H $F size-keys "$p %: plug-in window $(geometry "$pw")"
     fi
 done
+S=$(awk -v c=$cur 'BEGIN { print c / 100 }')
 
 #-- 3. keys: a click on the face, then Tab and Up reach the DRIVE knob
-readout 1 "$work/drive0.png"
-click_unit "$pw" 1 $unit_plate
+readout "$work/drive0.png"
+click_unit "$pw" "$S" $unit_plate
 xdotool key --clearmodifiers Tab Up Up Up
 sleep 0.5
-readout 1 "$work/drive1.png"
+readout "$work/drive1.png"
 check $H $F keys "Tab, Up x3 on DRIVE after a click on the face" -- differs "$work/drive0.png" "$work/drive1.png"
 
 # Typing a program name in SAVE's panel reaches the field and saves the program.
-click_unit "$pw" 1 $unit_save
+click_unit "$pw" "$S" $unit_save
 sleep 0.5
 xdotool type --delay 30 "Tape Echo 2.5"
 xdotool key Return
@@ -119,9 +133,9 @@ host_key() { # WHAT: presses F10, checks jalv's menu opened, closes it
     xdotool key Escape
     sleep 0.3
 }
-click_unit "$pw" 1 $unit_plate
+click_unit "$pw" "$S" $unit_plate
 host_key "a click on the face"
-click_unit "$pw" 1 $unit_save
+click_unit "$pw" "$S" $unit_save
 sleep 0.5
 shot "$pw" "$shots/jalv-lv2-save-panel.png"
 xdotool key Escape
@@ -129,13 +143,13 @@ sleep 0.3
 host_key "SAVE by mouse, Escape"
 
 # A click elsewhere (jalv's menu bar) leaves the plug-in without the keyboard.
-readout 1 "$work/drive2.png"
-click_unit "$pw" 1 $unit_plate
+readout "$work/drive2.png"
+click_unit "$pw" "$S" $unit_plate
 eval "$(xdotool getwindowgeometry --shell "$top")"
 xdotool mousemove --window "$top" $((WIDTH - 20)) 10 click 1
 xdotool key Up Up
 sleep 0.5
-readout 1 "$work/drive3.png"
+readout "$work/drive3.png"
 same() { ! differs "$@"; }
 check $H $F click-elsewhere "click on the face, then on jalv's menu bar, Up x2" -- same "$work/drive2.png" "$work/drive3.png"
 close_jalv
