@@ -151,7 +151,8 @@ xdotool key Up Up
 sleep 0.5
 readout "$work/drive3.png"
 same() { ! differs "$@"; }
-check $H $F click-elsewhere "click on the face, then on jalv's menu bar, Up x2" -- same "$work/drive2.png" "$work/drive3.png"
+check_or_limit "jalv hands the keys its window gets to the plug-in (suil)" \
+    $H $F click-elsewhere "click on the face, then on jalv's menu bar, Up x2" -- same "$work/drive2.png" "$work/drive3.png"
 close_jalv
 
 finish
