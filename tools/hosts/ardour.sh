@@ -72,12 +72,12 @@ sleep 2
 # The processor entries in the track's strip: the first two rows of its processor box.
 strip_entry() { # N (1-based) -> "X Y" on the screen
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    echo "$((X + 330)) $((Y + 207 + 21 * ($1 - 1)))"
+    echo "$((X + 330)) $((Y + 186 + 21 * ($1 - 1)))"
 }
 pwin=""
 top=""
 editor_shown() { xdotool search --onlyvisible --name 'Carvello.*\['"$tag"'\]' > /dev/null 2>&1; }
-editor_gone() { ! editor_shown; }
+editor_gone() { ! xwininfo -id "$top" 2> /dev/null | grep -q IsViewable; }
 open_editor() { # N: double-click the N-th Carvello in the strip, wait for its window
     local try
     for try in 1 2 3; do
@@ -229,7 +229,9 @@ alive() { kill -0 "$ardour_pid" && [ "$fails" -eq 0 ] && rolling; }
 check $H $F close-reopen "50 times in ${elapsed} s, transport rolling, panel open and knob drag included" -- alive
 check $H $F close-reopen "RSS after the first open $((rss0 / 1024)) MB, after 50 more $((rss1 / 1024)) MB" -- \
     test $((rss1 - rss0)) -lt 20480
-click_unit "$pwin" 1 388 652 # the panel left open at the 43rd: CLOSE
+click_unit "$pwin" 1 600 504 # the panel left open at the 43rd: its name field, then Escape
+sleep 0.3
+xdotool key Escape
 sleep 0.5
 check $H $F opens "after 50 reopens" -- face_after 5 "$work/after50.png" 1200 800
 xdotool windowactivate --sync "$main" key space
