@@ -225,7 +225,11 @@ for i in $(seq 50); do
 done
 rss1=$(rss)
 elapsed=$((SECONDS - t0))
-alive() { kill -0 "$ardour_pid" && [ "$fails" -eq 0 ] && rolling; }
+alive() {
+    kill -0 "$ardour_pid" || { echo "Ardour is gone"; return 1; }
+    [ "$fails" -eq 0 ] || { echo "$fails closes or reopens failed"; return 1; }
+    rolling || { echo "the transport is not rolling"; return 1; }
+}
 check $H $F close-reopen "50 times in ${elapsed} s, transport rolling, panel open and knob drag included" -- alive
 check $H $F close-reopen "RSS after the first open $((rss0 / 1024)) MB, after 50 more $((rss1 / 1024)) MB" -- \
     test $((rss1 - rss0)) -lt 20480
