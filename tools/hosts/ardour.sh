@@ -145,7 +145,12 @@ for p in 125 75; do
     sleep 1
     pwin=$(plugin_window "$top")
     top_w() { eval "$(xdotool getwindowgeometry --shell "$top")"; echo "host window ${WIDTH}x${HEIGHT}"; [ "$WIDTH" -eq "$w" ]; }
-    check $H $F size-keys "$p %: plug-in window $(geometry "$pwin")" -- top_w
+    if [ "$F" = lv2 ]; then
+        check_or_limit "Ardour embeds LV2 windows through suil and does not shrink its window" \
+            $H $F size-keys "$p %: plug-in window $(geometry "$pwin")" -- top_w
+    else
+        check $H $F size-keys "$p %: plug-in window $(geometry "$pwin")" -- top_w
+    fi
     check $H $F opens "$p % after the key" -- face_after 5 "$shots/ardour-$F-$p.png" $w $h
 done
 close_editor
@@ -158,6 +163,7 @@ pwin=$(plugin_window "$top")
 #-- keys
 readout "$work/d0.png"
 click_unit "$pwin" 1 $unit_plate
+sleep 0.5 # the click gives the plug-in's window the keyboard a moment later
 xdotool key Tab Up Up Up
 sleep 0.5
 readout "$work/d1.png"

@@ -109,6 +109,7 @@ S=$(awk -v c=$cur 'BEGIN { print c / 100 }')
 #-- 3. keys: a click on the face, then Tab and Up reach the DRIVE knob
 readout "$work/drive0.png"
 click_unit "$pw" "$S" $unit_plate
+sleep 0.5 # the click gives the plug-in's window the keyboard a moment later
 xdotool key --clearmodifiers Tab Up Up Up
 sleep 0.5
 readout "$work/drive1.png"
