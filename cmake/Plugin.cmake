@@ -28,6 +28,10 @@ file(GLOB CARVELLO_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/presets/*.cpp
     ${CMAKE_SOURCE_DIR}/ui/*.cpp)
 target_sources(Carvello PRIVATE ${CARVELLO_SOURCES})
+# Handing unused keys to the host's window talks to the window system, whose headers clash with
+# the rest of the framework.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/ui/CvHostKeys.cpp PROPERTIES
+    COMPILE_DEFINITIONS "JUCE_GUI_BASICS_INCLUDE_XHEADERS=1")
 
 # The built VST3 bundle, for installing and for the hosting tests (the LV2 one: Lv2Entry.cmake).
 set(CARVELLO_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Carvello_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")

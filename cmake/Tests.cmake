@@ -107,6 +107,17 @@ if(XVFB_RUN)
     set_tests_properties(StandaloneKeepsStateOnSignals PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 endif()
 
+# The LV2 editor in jalv.gtk3's window (through suil) under a virtual display with a window
+# manager, driven with xdotool: opening, the size keys, keys, typing, a click elsewhere.
+find_program(CARVELLO_OPENBOX openbox)
+find_program(CARVELLO_JALV_GTK jalv.gtk3)
+if(XVFB_RUN AND CARVELLO_OPENBOX AND CARVELLO_JALV_GTK)
+    add_test(NAME host.lv2.jalv.window
+        COMMAND ${CMAKE_COMMAND} -E env SHOTS=${CARVELLO_TEST_OUTPUT}/hosts
+                ${CMAKE_SOURCE_DIR}/tools/hosts/jalv.sh "${CARVELLO_LV2_BUNDLE}")
+    set_tests_properties(host.lv2.jalv.window PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS uninstrumented-host)
+endif()
+
 # A menu choice that arrives after its editor closed must touch no freed memory.
 find_program(VALGRIND valgrind)
 if(VALGRIND AND NOT CARVELLO_SANITIZE)

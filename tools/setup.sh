@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     lv2-dev lilv-utils sordi jalv jackd2 lv2file ecasound
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-    xvfb xauth xdotool imagemagick valgrind
+    xvfb xauth xdotool x11-utils openbox imagemagick valgrind
     file help2man clang-format-14
 )
 for option in "$@"; do

@@ -83,7 +83,20 @@ void KeyboardFocus::watchPanel (juce::Component& panel)
 
 void KeyboardFocus::panelOpenedBy (juce::Component& control)
 {
-    opener = &control;
+    opener = mouseActedLast ? nullptr : &control;
+}
+
+void KeyboardFocus::panelShown()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    panelFocus = inVisiblePanel (focused) ? focused : nullptr;
+}
+
+bool KeyboardFocus::inVisiblePanel (const juce::Component* c) const
+{
+    return c != nullptr && std::any_of (panels.begin(), panels.end(), [c] (juce::Component* panel) {
+               return panel->isVisible() && (panel == c || panel->isParentOf (c));
+           });
 }
 
 bool KeyboardFocus::panelShowing() const
@@ -96,10 +109,20 @@ bool KeyboardFocus::panelShowing() const
 
 bool KeyboardFocus::keyPressed (const juce::KeyPress& key, juce::Component* originator)
 {
+    if (indexOf (originator) < 0)
+    {
+        // Nothing inside the window used the key: the host's keys go back to the host.
+        if (! isShortcut (key))
+        {
+            mouseActedLast = false;
+            if (enterFace (key))
+                return true;
+        }
+        return passToHost != nullptr && passToHost (key);
+    }
     if (isShortcut (key))
         return false;
-    if (indexOf (originator) < 0)
-        return enterFace (key);
+    mouseActedLast = false;
 
     // A control sees its keys after this listener: the first Tab after the mouse only shows the mark.
     const bool revealOnly = ! keyboardInUse && key.isKeyCode (juce::KeyPress::tabKey);
@@ -140,6 +163,7 @@ void KeyboardFocus::componentVisibilityChanged (juce::Component& panel)
 
 void KeyboardFocus::mouseDown (const juce::MouseEvent&)
 {
+    mouseActedLast = true;
     setKeyboardInUse (false);
 }
 
@@ -158,6 +182,18 @@ void KeyboardFocus::globalFocusChanged (juce::Component* focused)
     repaintMarkOf (lastMarked.getComponent());
     repaintMarkOf (focused);
     lastMarked = indexOf (focused) >= 0 ? focused : nullptr;
+
+    // While a panel covers the face the keyboard stays in it. A window that gets the focus back
+    // hands it to the control that had it when the window lost it (a host's toolkit moves the
+    // focus away and back around a click), which would take the typing away from the panel.
+    if (focused != nullptr && panelShowing())
+    {
+        if (inVisiblePanel (focused))
+            panelFocus = focused;
+        else if (indexOf (focused) >= 0)
+            if (auto* inPanel = panelFocus.getComponent(); inPanel != nullptr && inPanel->isShowing())
+                inPanel->grabKeyboardFocus();
+    }
 }
 
 int KeyboardFocus::indexOf (const juce::Component* control) const

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 namespace cv::ui
@@ -18,7 +19,8 @@ void takeFocusFromKeyboardOnly (juce::Component&);
 /** How the keyboard reaches the face. The face is a focus container whose controls take focus in
     the order they are added; the window around the face never passes a Tab into it by itself, so
     the face listens for one on that window and lets it in at the first (Shift: last) control. When
-    a watched panel closes, focus goes back to the control that opened it.
+    a watched panel that the keyboard opened closes, focus goes back to the control that opened it;
+    one opened by the mouse leaves no focus behind, so the host's keys reach the host again.
 
     The focused control wears a mark only while the keyboard is in use: a key on a control (or the
     Tab that enters the face) shows it, a mouse press anywhere on the face hides it. The first Tab
@@ -37,6 +39,10 @@ public:
     /** Appends control to the focus order; it takes focus from the keyboard only. mark is the
         outline it wears while focused, in the face's coordinates. */
     void add (juce::Component& control, juce::Path mark);
+    /** Offered every key that reaches the window unused (Tab aside, which enters the face); true
+        when it took the key. Empty: such keys stay unused. */
+    std::function<bool (const juce::KeyPress&)> passToHost;
+
     /** The controls in focus order. */
     const std::vector<juce::Component*>& order() const noexcept { return controls; }
 
@@ -45,8 +51,11 @@ public:
 
     /** While panel shows, no Tab enters the face; when it hides, focus returns to its opener. */
     void watchPanel (juce::Component& panel);
-    /** Remembers the control that opened the panel being shown. */
+    /** Remembers the control that opened the panel being shown, unless the mouse opened it. */
     void panelOpenedBy (juce::Component& opener);
+    /** Call once a panel is shown: the keyboard stays where the panel put it (or moved it since)
+        while the panel shows, even if the window hands it back to a control of the face. */
+    void panelShown();
 
     /** The control wearing the mark: the focused one while the keyboard is in use, else null. */
     juce::Component* markedControl() const;
@@ -62,6 +71,7 @@ private:
     void mouseDown (const juce::MouseEvent&) override;
     void globalFocusChanged (juce::Component*) override;
     bool panelShowing() const;
+    bool inVisiblePanel (const juce::Component*) const;
     bool enterFace (const juce::KeyPress&);
     void setKeyboardInUse (bool);
     int indexOf (const juce::Component*) const;
@@ -71,9 +81,10 @@ private:
     std::vector<juce::Component*> controls;
     std::vector<juce::Path> marks;
     bool keyboardInUse = false;
+    bool mouseActedLast = false;
     juce::Component::SafePointer<juce::Component> lastMarked;
     std::vector<juce::Component*> panels;
-    juce::Component::SafePointer<juce::Component> window, opener;
+    juce::Component::SafePointer<juce::Component> window, opener, panelFocus;
 
     JUCE_DECLARE_NON_COPYABLE (KeyboardFocus)
 };

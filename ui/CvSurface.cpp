@@ -18,6 +18,15 @@ bool isOn (const CarvelloAudioProcessor& processor, const char* id)
 }
 } // namespace
 
+namespace
+{
+// The stored window scale as the window may take it.
+double clampedScale (const CarvelloAudioProcessor& processor)
+{
+    return juce::jlimit (0.75, 1.5, StateDocument::readWindowScale (processor.sharedState.get (uiScaleProp)));
+}
+} // namespace
+
 bool showsVintage (const CarvelloAudioProcessor& processor)
 {
     return isOn (processor, ParamIDs::character);
@@ -75,6 +84,12 @@ void describe (juce::Component& control, const juce::String& hint)
 {
     control.setTitle (hint.upToFirstOccurrenceOf (dash(), false, false));
     control.setDescription (hint.fromFirstOccurrenceOf (dash(), false, false));
+}
+
+juce::String sizeHint (int percent, bool fits)
+{
+    const auto p = juce::String (percent);
+    return "WINDOW" + dash() + (fits ? "the size of this window, " + p + " per cent" : p + " per cent does not fit this screen");
 }
 
 juce::Rectangle<float> knobBounds()
@@ -175,7 +190,7 @@ void Surface::buildHeader()
         addKey (
             sizeKeys[(size_t) k],
             keyFromTable ("size" + p, p, 15.04f, 0.02f),
-            "WINDOW" + dash() + "the size of this window, " + p + " per cent",
+            sizeHint (percent, true),
             [this, percent] { setWindowScale (percent); },
             layout::sizeLampBars[(size_t) k]);
         sizeKeys[(size_t) k]->setTitle ("WINDOW " + p + " %");
@@ -271,6 +286,7 @@ void Surface::buildKeyboardAccess()
 
     keyboardFocus.watchPanel (fileOverlay);
     keyboardFocus.watchPanel (infoOverlay);
+    keyboardFocus.passToHost = [this] (const juce::KeyPress& key) { return passKeyToHost && passKeyToHost (key); };
 }
 
 void Surface::parentHierarchyChanged()
@@ -291,6 +307,12 @@ void Surface::stepProgram (int delta)
 
 void Surface::setWindowScale (int percent)
 {
+    // A size the screen cannot hold changes nothing; the status line says why.
+    if (windowFits && ! windowFits (percent / 100.0))
+    {
+        hintSink (sizeHint (percent, false));
+        return;
+    }
     processor.sharedState.set (uiScaleProp, percent / 100.0);
     for (size_t k = 0; k < sizeKeys.size(); ++k)
     {
@@ -351,5 +373,32 @@ int Surface::currentScalePercent() const
     // Far-out values only need to stay representable: no size key matches them either way.
     const double percent = StateDocument::readWindowScale (processor.sharedState.get (uiScaleProp)) * 100.0;
     return juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, percent));
+}
+
+double Surface::shownScale() const
+{
+    const auto stored = clampedScale (processor);
+    if (! windowFits || windowFits (stored))
+        return stored;
+    // The stored choice stays as it is, for a screen it fits on.
+    for (auto it = layout::scalePercent.rbegin(); it != layout::scalePercent.rend(); ++it)
+        if (const auto scale = *it / 100.0; scale < stored && windowFits (scale))
+            return scale;
+    return layout::scalePercent.front() / 100.0;
+}
+
+int Surface::shownScalePercent() const
+{
+    const auto shown = shownScale();
+    return shown == clampedScale (processor) ? currentScalePercent() : juce::roundToInt (shown * 100.0);
+}
+
+void Surface::updateSizeHints()
+{
+    for (size_t k = 0; k < sizeKeys.size(); ++k)
+    {
+        const auto percent = layout::scalePercent[k];
+        sizeKeys[k]->hint = sizeHint (percent, ! windowFits || windowFits (percent / 100.0));
+    }
 }
 } // namespace cv::ui

@@ -44,6 +44,11 @@ public:
     void updateIdleHint();
     /** The stored window scale as a whole percentage, unclamped. */
     int currentScalePercent() const;
+    /** The scale the window shows: the stored one (clamped to 0.75 - 1.5) where it fits the
+        screen, else the largest offered size below it that fits, else the smallest. */
+    double shownScale() const;
+    /** The shown scale as a whole percentage; the stored one, unclamped, while it fits. */
+    int shownScalePercent() const;
 
     void showMainMenu();
     void showProgramMenu();
@@ -72,6 +77,10 @@ public:
 
     /** Fired after a size key stored a new scale; the editor resizes the window. */
     std::function<void()> onScaleChanged;
+    /** Takes a key that nothing on the face used, for the host; set by the editor. */
+    std::function<bool (const juce::KeyPress&)> passKeyToHost;
+    /** Whether a window at this scale fits the screen; set by the editor. Empty: every size fits. */
+    std::function<bool (double scale)> windowFits;
 
     brindle::context::FileOverlay fileOverlay;
     brindle::context::InfoOverlay infoOverlay;
@@ -88,6 +97,8 @@ private:
     void showProgramName();
     void stepProgram (int delta);
     void setWindowScale (int percent);
+    /** The size keys' hints say which sizes the screen cannot hold. */
+    void updateSizeHints();
     void toggleParameter (const char* id);
     void setCharacter (bool vintage);
     void openFilePanel (const juce::String& title, bool saveMode,

@@ -115,6 +115,7 @@ void Surface::performMainMenuItem (int itemId)
                 + juce::String::charToString ((juce::juce_wchar) 0x00b7) + "  Brindle Audio";
             keyboardFocus.panelOpenedBy (*menuKey);
             infoOverlay.showOver (*this);
+            keyboardFocus.panelShown();
             break;
         }
 
@@ -163,5 +164,6 @@ void Surface::openFilePanel (const juce::String& title, bool saveMode,
                               refreshAll();
                           return message;
                       });
+    keyboardFocus.panelShown();
 }
 } // namespace cv::ui

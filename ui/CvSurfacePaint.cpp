@@ -64,9 +64,10 @@ void Surface::showProgramName()
 
 void Surface::applyState()
 {
-    const auto percent = currentScalePercent();
+    const auto percent = shownScalePercent();
     for (size_t k = 0; k < sizeKeys.size(); ++k)
         setFlag (*sizeKeys[k], sizeKeys[k]->latched, layout::scalePercent[k] == percent);
+    updateSizeHints();
 
     const bool vintage = isVintage();
     const auto& props = getProperties();
@@ -133,7 +134,7 @@ void Surface::refreshLamps()
         repaint (repaintArea (layout::partLedAutogainDown, layout::partLedAutogain, getLocalBounds()));
     }
 
-    const auto percent = currentScalePercent();
+    const auto percent = shownScalePercent();
     int mask = 0;
     for (size_t k = 0; k < sizeKeys.size(); ++k)
         if (sizeKeys[k]->pressed)
@@ -187,7 +188,7 @@ void Surface::paintOverChildren (juce::Graphics& g)
             Skin::drawPart (g, skin.ledAutogain, layout::partLedAutogain, 1.0f);
     }
 
-    const auto percent = currentScalePercent();
+    const auto percent = shownScalePercent();
     for (size_t i = 0; i < 4; ++i)
     {
         if (layout::scalePercent[i] != percent)

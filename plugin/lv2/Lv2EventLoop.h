@@ -32,4 +32,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+/** Gives the window (an X11 window) this one size as its minimum, maximum and natural size. The
+    framework's own size hints keep none of these, so a host toolkit that embeds the window (suil)
+    stretched it to its own larger window after the editor shrank, and never shrank that window. */
+void holdWindowSize (void* window, int width, int height);
 } // namespace carvello::lv2

@@ -81,6 +81,13 @@ private:
     /** Tells the host every value that the editor or a program load changed since it last heard. */
     void timerCallback() override
     {
+        // The framework rewrites the window's size hints as it shows or moves the window.
+        if (holdTicks > 0)
+        {
+            --holdTicks;
+            holdWindowSize (getWindowHandle(), getWidth(), getHeight());
+        }
+
         for (int i = 0; i < parameters.size(); ++i)
         {
             const auto& parameter = *parameters.getUnchecked (i);
@@ -103,6 +110,8 @@ private:
     void requestHostSize()
     {
         setSize (editor->getWidth(), editor->getHeight());
+        holdWindowSize (getWindowHandle(), getWidth(), getHeight());
+        holdTicks = 10;
         if (resize != nullptr && resize->ui_resize != nullptr)
             resize->ui_resize (resize->handle, getWidth(), getHeight());
     }
@@ -114,6 +123,7 @@ private:
     const LV2UI_Resize* resize;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::vector<float> hostValues;
+    int holdTicks = 0;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 

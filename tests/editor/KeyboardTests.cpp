@@ -276,6 +276,113 @@ TEST_F (KeyboardAccess, InfoPanelGivesFocusBackToTheMenuKey)
     EXPECT_TRUE (menu.hasKeyboardFocus (false));
 }
 
+TEST_F (KeyboardAccess, PanelOpenedByTheMouseLeavesNoFocusAndPassesUnusedKeysOn)
+{
+    auto& files = surface().fileOverlay;
+    auto& info = surface().infoOverlay;
+    const auto escape = [this] { press (KeyPress (KeyPress::escapeKey)); };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open, close;
+        juce::Component& panel;
+    };
+    const Case cases[] = {
+        { "SAVE, Escape", [this] { click (key ("save")); }, escape, files },
+        { "LOAD, CLOSE", [this] { click (key ("load")); },
+          [this, &files] { click (*files.findChildWithID ("contextFileClose")); }, files },
+        // The menu itself needs a display: a click on the face stands in for the one on MENU,
+        // then its About item.
+        { "About, Escape", [this] { click (surface()); surface().performMainMenuItem (4); }, escape, info },
+        { "About, CLOSE", [this] { click (surface()); surface().performMainMenuItem (4); },
+          [this, &info] { click (info.closeButton); }, info },
+        // A keyboard user had focus on a knob; the mouse opens the panel: focus does not come back
+        // to the key the mouse pressed.
+        { "Tab, then SAVE by mouse", [this] { press (tab); click (key ("save")); }, escape, files },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_TRUE (c.panel.isVisible());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE (focused != nullptr && c.panel.isParentOf (focused)) << "typing reaches the panel";
+        c.close();
+        ASSERT_FALSE (c.panel.isVisible());
+        EXPECT_EQ (focusedTitle(), "(nothing)");
+
+        // Space, the hosts' transport key, is not the plug-in's: it opens nothing and is not used.
+        EXPECT_FALSE (press (KeyPress (KeyPress::spaceKey)));
+        EXPECT_FALSE (files.isVisible());
+        EXPECT_FALSE (info.isVisible());
+    }
+}
+
+TEST_F (KeyboardAccess, TypingReachesThePanelWhenTheWindowGetsTheFocusBack)
+{
+    // Seen in jalv: a knob had the keyboard, SAVE was clicked; the host's toolkit took the window's
+    // focus away and gave it back around the click, and the window handed it to the knob again.
+    press (tab);
+    ASSERT_EQ (focusedTitle(), "DRIVE");
+    auto* peer = window->getPeer();
+    peer->handleFocusLoss();
+    click (key ("save"));
+    peer->handleFocusGain();
+    pumpMessages();
+
+    auto& panel = surface().fileOverlay;
+    ASSERT_TRUE (panel.isVisible());
+    auto* field = dynamic_cast<juce::TextEditor*> (panel.findChildWithID ("contextFileName"));
+    ASSERT_NE (field, nullptr);
+    for (const auto c : juce::String ("Tape 1"))
+        press (KeyPress ((int) c, {}, c));
+    EXPECT_EQ (field->getText(), "Tape 1");
+    EXPECT_FLOAT_EQ (plain (ParamIDs::drive), 35.0f) << "nothing reached the knob";
+}
+
+TEST_F (KeyboardAccess, KeysNothingUsesGoToTheHost)
+{
+    std::vector<KeyPress> passed;
+    surface().passKeyToHost = [&passed] (const KeyPress& key) {
+        passed.push_back (key);
+        return true;
+    };
+    const KeyPress space (KeyPress::spaceKey), up (KeyPress::upKey), f10 (KeyPress::F10Key);
+    const KeyPress save ('s', juce::ModifierKeys::ctrlModifier, 0);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> before;
+        KeyPress key;
+        bool toHost;
+    };
+    const Step steps[] = {
+        { "Space after a click on the face", [this] { click (surface()); }, space, true },
+        { "a shortcut", [] {}, save, true },
+        { "F10", [] {}, f10, true },
+        { "Tab enters the face", [] {}, tab, false },
+        { "Up on the focused knob", [] {}, up, false },
+        { "Space on a knob (unused there)", [] {}, space, true },
+        { "Space on a key presses it", [this] { key ("bypass").grabKeyboardFocus(); }, space, false },
+        { "Space after SAVE by mouse, Escape",
+          [this] { click (key ("save")); press (KeyPress (KeyPress::escapeKey)); }, space, true },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.before();
+        passed.clear();
+        EXPECT_TRUE (press (step.key)) << "used by the face or the host";
+        EXPECT_EQ (passed.size(), step.toHost ? 1u : 0u);
+        if (! passed.empty())
+        {
+            EXPECT_EQ (passed.front(), step.key);
+        }
+    }
+    EXPECT_FLOAT_EQ (plain (ParamIDs::bypass), 1.0f) << "the one Space on BYPASS pressed it";
+}
+
 TEST_F (KeyboardAccess, NoTabEntersTheFaceWhileAPanelCoversIt)
 {
     surface().performMainMenuItem (4);

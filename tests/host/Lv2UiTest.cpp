@@ -7,6 +7,7 @@
 #include "lv2/ui/ui.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 
@@ -122,6 +123,21 @@ TEST_F (Lv2Ui, OpensInTheHostsWindowAtTheEditorsSize)
     EXPECT_NE (widget, nullptr);
     // The window at 100 %: the editor's 1200 by 800 units.
     EXPECT_EQ (requestedSize, juce::Point<int> (1200, 800));
+}
+
+TEST_F (Lv2Ui, HoldsItsWindowAtTheEditorsSize)
+{
+    // suil sizes the window to its own widget within these hints, and sizes the widget from the
+    // natural size: without them the host stretched the window after the editor shrank.
+    idleFor (500);
+    XSizeHints hints {};
+    long supplied = 0;
+    ASSERT_NE (XGetWMNormalHints (display, (Window) reinterpret_cast<uintptr_t> (widget), &hints, &supplied), 0);
+    const long wanted = PMinSize | PMaxSize | PBaseSize;
+    EXPECT_EQ (hints.flags & wanted, wanted);
+    EXPECT_EQ (juce::Point<int> (hints.min_width, hints.min_height), juce::Point<int> (1200, 800));
+    EXPECT_EQ (juce::Point<int> (hints.max_width, hints.max_height), juce::Point<int> (1200, 800));
+    EXPECT_EQ (juce::Point<int> (hints.base_width, hints.base_height), juce::Point<int> (1200, 800));
 }
 
 TEST_F (Lv2Ui, TellsTheHostEveryValueItHoldsWhenItOpens)
