@@ -13,7 +13,9 @@ int main (int argc, char** argv)
     // The same run with or without a display: windows here are display-less peers, and with a
     // display the framework would send X requests for them (JUCE 8 sets a mouse cursor on a
     // window that does not exist, and Xlib ends the process).
+#ifndef _WIN32
     ::unsetenv ("DISPLAY");
+#endif
     ::testing::InitGoogleTest (&argc, argv);
 
     // APVTS runs a timer and components need a message manager.
