@@ -20,7 +20,10 @@ for argument in "$@"; do
         *) targets+=("$argument") ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(Carvello_VST3 Carvello_Standalone carvello-render carvello-measure)
+if [ ${#targets[@]} -eq 0 ]; then
+    targets=(Carvello_VST3 Carvello_Standalone carvello-render carvello-measure)
+    [ "$tests" = OFF ] || targets+=(carvello_dsp_tests carvello_tests carvello_host_tests)
+fi
 
 tools/setup.sh --windows
 toolchain=$root/cmake/WindowsToolchain.cmake
@@ -63,13 +66,17 @@ if [ ! -f "$prefix/done" ]; then
                   -DPNG_EXECUTABLES=OFF "${zlib[@]}"
     cmake --install "$deps/build-png" >>"$deps/png.log"
     build_library flac "$(source_of flac)" -DBUILD_SHARED_LIBS=OFF -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF \
-                  -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF
+                  -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=OFF \
+                  -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
     cmake --install "$deps/build-flac" >>"$deps/flac.log"
     # libjpeg-turbo's own install wants its programs too: the library and its headers by hand.
     jpeg=$(source_of libjpeg-turbo)
     build_library jpeg "$jpeg" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
     cp "$deps/build-jpeg/libjpeg.a" "$prefix/lib/"
-    cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$deps/build-jpeg/jconfig.h" "$prefix/include/"
+    cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$jpeg/jpegint.h" "$deps/build-jpeg/jconfig.h" "$prefix/include/"
+    # JUCE's JPEG reader declares boolean inside a namespace of its own, which jconfig.h skips
+    # when windows.h came first (as it does in JUCE): the same type, declared in any case.
+    sed -i -e '/#ifndef __RPCNDR_H__/,/#endif/{/#ifndef\|#endif/d}' "$prefix/include/jconfig.h"
     touch "$prefix/done"
 fi
 

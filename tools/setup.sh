@@ -19,7 +19,7 @@ for option in "$@"; do
         --docs) packages+=(gnuplot-nox) ;;
         --adversaries) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
         --art) packages+=(blender python3-numpy python3-pil python3-scipy) ;;
-        --windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine wine64 dpkg-dev zip) ;;
+        --windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine wine64 dpkg-dev python3) ;;
     esac
 done
 

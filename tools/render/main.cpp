@@ -31,6 +31,12 @@ extern "C" void requestStop (int signalNumber)
 
 void stopOnSignals()
 {
+#ifdef _WIN32
+    // Windows has no sigaction. Its C runtime delivers Ctrl-C as SIGINT and sets the handler back
+    // to the default before calling it, so a second Ctrl-C ends the program here too.
+    std::signal (SIGINT, requestStop);
+    std::signal (SIGTERM, requestStop);
+#else
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
@@ -39,6 +45,7 @@ void stopOnSignals()
     // timeout send it to the program and then to its whole process group, so it often comes twice.
     action.sa_flags = static_cast<int> (SA_RESETHAND);
     sigaction (SIGINT, &action, nullptr);
+#endif
 }
 
 int fail (const juce::String& message, int code)

@@ -4,7 +4,8 @@
   wav.py tone FILE      writes a 3-second 44.1 kHz mono 24-bit test input (tones and a decaying
                         noise burst, a fixed seed)
   wav.py diff A B       prints the largest sample difference of two WAVs of one layout, and how
-                        many samples differ
+                        many samples differ; exits 1 when the layouts differ or a sample differs
+                        by more than 1e-6
 """
 import math
 import random
@@ -60,16 +61,17 @@ def diff(a, b):
     fa, fb = read_samples(a), read_samples(b)
     if fa[:3] != fb[:3] or len(fa[3]) != len(fb[3]):
         print("layouts differ: %s %d samples, %s %d samples" % (fa[:3], len(fa[3]), fb[:3], len(fb[3])))
-        return
+        return 1
     worst = max((abs(x - y) for x, y in zip(fa[3], fb[3])), default=0.0)
     differing = sum(1 for x, y in zip(fa[3], fb[3]) if x != y)
     print("%.3g (%d of %d samples differ)" % (worst, differing, len(fa[3])))
+    return 0 if worst <= 1e-6 else 1
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "tone":
         write_tone(sys.argv[2])
     elif len(sys.argv) == 4 and sys.argv[1] == "diff":
-        diff(sys.argv[2], sys.argv[3])
+        sys.exit(diff(sys.argv[2], sys.argv[3]))
     else:
         raise SystemExit(__doc__)
