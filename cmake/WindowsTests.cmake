@@ -32,6 +32,11 @@ add_executable(carvello_tests
 carvello_link_shared_code(carvello_tests)
 target_link_libraries(carvello_tests PRIVATE carvello_test_support carvello_render_core)
 target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# Tests that compare with the renderer run it themselves.
+target_compile_definitions(carvello_tests PRIVATE
+    CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>"
+    CARVELLO_MEASURE_PATH="$<TARGET_FILE:carvello-measure>")
+add_dependencies(carvello_tests carvello-render carvello-measure)
 
 # The host: JUCE's VST3 hosting compiled for itself; it never links the plug-in's code.
 juce_add_console_app(carvello_host_tests PRODUCT_NAME "carvello_host_tests")
@@ -48,6 +53,7 @@ target_link_libraries(carvello_host_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_formats
     GTest::gtest)
+add_dependencies(carvello_host_tests Carvello_VST3 carvello-render)
 if(TARGET carvello_windows_libraries)
     target_link_libraries(carvello_host_tests PRIVATE carvello_windows_libraries)
 endif()

@@ -85,9 +85,11 @@ unit_tests() {
     return $status
 }
 
+# The module file inside the bundle: JUCE 7.0.5's VST3 hosting on Windows opens module files only
+# (Windows hosts find it in Contents/x86_64-win themselves).
 host_test() {
     wine "$build/carvello_host_tests_artefacts/Release/carvello_host_tests.exe" \
-        --plugin "$artefacts/VST3/Carvello.vst3" --render "$build/carvello-render.exe" >"$out/host.log" 2>&1 ||
+        --plugin "$artefacts/VST3/Carvello.vst3/Contents/x86_64-win/Carvello.vst3" --render "$build/carvello-render.exe" >"$out/host.log" 2>&1 ||
         { cat "$out/host.log"; return 1; }
     grep -E "^\[  (PASSED|FAILED)|tests ran" "$out/host.log"
 }
