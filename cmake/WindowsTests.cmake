@@ -32,10 +32,11 @@ add_executable(carvello_tests
 carvello_link_shared_code(carvello_tests)
 target_link_libraries(carvello_tests PRIVATE carvello_test_support carvello_render_core)
 target_include_directories(carvello_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-# Tests that compare with the renderer run it themselves.
+# Tests that compare with the renderer run it themselves, by its path as the test programs see it
+# under Wine, which shows this machine's root folder as drive Z:.
 target_compile_definitions(carvello_tests PRIVATE
-    CARVELLO_RENDER_PATH="$<TARGET_FILE:carvello-render>"
-    CARVELLO_MEASURE_PATH="$<TARGET_FILE:carvello-measure>")
+    CARVELLO_RENDER_PATH="Z:$<TARGET_FILE:carvello-render>"
+    CARVELLO_MEASURE_PATH="Z:$<TARGET_FILE:carvello-measure>")
 add_dependencies(carvello_tests carvello-render carvello-measure)
 
 # The host: JUCE's VST3 hosting compiled for itself; it never links the plug-in's code.

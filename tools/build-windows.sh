@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${BUILD_DIR:-build-win}
+build=$(realpath -m "${BUILD_DIR:-build-win}")
 tests=OFF package=0 targets=()
 for argument in "$@"; do
     case "$argument" in
@@ -27,7 +27,7 @@ fi
 
 tools/setup.sh --windows
 toolchain=$root/cmake/WindowsToolchain.cmake
-deps=$root/$build/deps
+deps=$build/deps
 prefix=$deps/prefix
 jobs=${JOBS:-2}
 

@@ -15,8 +15,8 @@ if [ -z "${CARVELLO_IN_XVFB:-}" ]; then
     CARVELLO_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 2600x1800x24" "$0" "$@"
 fi
 root=$PWD
-build=$root/${BUILD_DIR:-build-win}
-linux=$root/${LINUX_BUILD:-build}
+build=$(realpath -m "${BUILD_DIR:-build-win}")
+linux=$(realpath -m "${LINUX_BUILD:-build}")
 out=$build/wine-checks
 artefacts=$build/Carvello_artefacts/Release
 
