@@ -12,6 +12,7 @@ add_custom_target(carvello-windows-zip
             $<TARGET_FILE:carvello-measure> ${CMAKE_BINARY_DIR}/package/INSTALL.txt ${CARVELLO_WINDOWS_STAGE}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/MANUAL.md ${CMAKE_SOURCE_DIR}/docs/PROGRAMS.md
             ${CMAKE_SOURCE_DIR}/docs/editor-modern.png ${CMAKE_SOURCE_DIR}/docs/editor-vintage.png
+            ${CMAKE_SOURCE_DIR}/docs/windows-standalone.png
             ${CMAKE_SOURCE_DIR}/resources/fonts/OFL.txt ${CARVELLO_WINDOWS_STAGE}/manual
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/docs/plots ${CARVELLO_WINDOWS_STAGE}/manual/plots
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package
