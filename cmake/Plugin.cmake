@@ -55,7 +55,11 @@ target_link_libraries(Carvello
         BrindleContextAssets)
 
 # Debian's JUCE uses the system codecs but its CMake package does not link them.
-if(NOT CARVELLO_JUCE_DIR)
+if(WIN32)
+    if(TARGET carvello_windows_libraries)
+        target_link_libraries(Carvello PUBLIC carvello_windows_libraries)
+    endif()
+elseif(NOT CARVELLO_JUCE_DIR)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(CARVELLO_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
     target_link_libraries(Carvello PUBLIC PkgConfig::CARVELLO_CODECS)

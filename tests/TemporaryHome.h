@@ -14,6 +14,22 @@
 class TemporaryHome
 {
 public:
+#ifdef _WIN32
+    // Windows finds the per-user folders through the shell, not HOME, and a process cannot point
+    // them elsewhere: the Windows runs go in a Wine prefix made for the run (tools/windows-checks.sh),
+    // whose user profile is the temporary home. Anywhere else the run stops.
+    explicit TemporaryHome (const std::string&)
+    {
+        if (std::getenv ("WINEPREFIX") == nullptr)
+        {
+            std::fprintf (stderr, "The Windows tests run only in a private Wine prefix (WINEPREFIX)\n");
+            std::exit (EXIT_FAILURE);
+        }
+    }
+
+    /** The folder that every per-user folder of a test run lies below. */
+    static juce::File root() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
+#else
     explicit TemporaryHome (const std::string& prefix)
     {
         // A process started by a run under such a folder (a death test runs the binary again)
@@ -33,6 +49,10 @@ public:
         }
         path = dir;
     }
+
+    /** The folder that every per-user folder of a test run lies below. */
+    static juce::File root() { return juce::File ("/tmp"); }
+#endif
 
     ~TemporaryHome()
     {

@@ -15,7 +15,9 @@ int main (int argc, char** argv)
     // window that does not exist, and Xlib ends the process). Without DISPLAY the framework falls
     // back to ":0", which another program's virtual display may hold, so it names one that cannot
     // exist instead.
+#ifndef _WIN32
     ::setenv ("DISPLAY", ":65535", 1);
+#endif
     ::testing::InitGoogleTest (&argc, argv);
 
     // APVTS runs a timer and components need a message manager.

@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and rendering need.
 # --docs adds what tools/docs/make-plots.sh needs; --adversaries adds the compiler and runtimes of
 # the sanitizer and fuzzing builds (tools/ci-adversaries.sh); --art adds what the artwork generator
-# needs (tools/art). The quick-start commands do without all three.
+# needs (tools/art); --windows adds the MinGW-w64 cross compiler, Wine and what
+# tools/build-windows.sh and tools/windows-checks.sh need. The quick-start commands do without them.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,7 @@ for option in "$@"; do
         --docs) packages+=(gnuplot-nox) ;;
         --adversaries) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
         --art) packages+=(blender python3-numpy python3-pil python3-scipy) ;;
+        --windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev wine wine64 dpkg-dev python3) ;;
     esac
 done
 

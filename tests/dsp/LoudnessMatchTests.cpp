@@ -149,6 +149,10 @@ TEST (LoudnessMatch, ResultsStayBitIdenticalToTheRecordedRun)
     // Digest of the meters and the correction after every chunk, recorded when this test was
     // written (x86-64, glibc); the match's results must not change. Chunks of odd lengths, a
     // processed path that bends the level, and a pause.
+#ifdef _WIN32
+    GTEST_SKIP() << "recorded with glibc's maths functions, which round some results differently from "
+                    "Windows' in the last bit (tools/windows/MathsLibraryCompare.cpp counts them)";
+#endif
     Harness h;
     const auto signal = noise (3 * 48000, 0.4, 9);
     std::vector<double> values;

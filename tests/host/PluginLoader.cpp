@@ -11,6 +11,7 @@ PluginLoader::PluginLoader (const juce::File& bundle)
         format = new juce::VST3PluginFormat();
         identifier = bundle.getFullPathName();
     }
+#if JUCE_PLUGINHOST_LV2
     else if (bundle.hasFileExtension ("lv2"))
     {
         format = new juce::LV2PluginFormat();
@@ -18,6 +19,7 @@ PluginLoader::PluginLoader (const juce::File& bundle)
         format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false, false);
         identifier = carvelloLv2Uri;
     }
+#endif
     else
     {
         errorText = "not a .vst3 or .lv2 bundle: " + bundle.getFullPathName();

@@ -5,7 +5,9 @@
 #include "PresetTestSupport.h"
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -183,6 +185,8 @@ TEST_F (FactorySeeding, ExistingFolderIsNeverTouched)
     }
 }
 
+// File-size limits are POSIX: Windows has no such thing to make a write fail half-way.
+#ifndef _WIN32
 TEST_F (FactorySeeding, FailedWritesAreIgnoredAndLeaveNoPartialFiles)
 {
     rlimit savedLimit {};
@@ -206,6 +210,7 @@ TEST_F (FactorySeeding, FailedWritesAreIgnoredAndLeaveNoPartialFiles)
         EXPECT_EQ (listedNames().joinIntoString ("|"), "Init") << bytes;
     }
 }
+#endif
 
 TEST_F (FactorySeeding, FolderThatCannotBeCreatedLeavesOnlyInit)
 {

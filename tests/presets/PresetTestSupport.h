@@ -4,6 +4,7 @@
 #include "plugin/ProcessorFixture.h"
 #include "presets/PresetFile.h"
 #include "presets/ProgramActions.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         // Never touch a real user's folder: tests/main.cpp points HOME at /tmp.
-        ASSERT_TRUE (folder().isAChildOf (juce::File ("/tmp"))) << folder().getFullPathName();
+        ASSERT_TRUE (folder().isAChildOf (TemporaryHome::root())) << folder().getFullPathName();
         folder().deleteRecursively();
         // An existing folder is left as it is; a missing one would be filled with the factory programs.
         folder().createDirectory();

@@ -45,7 +45,12 @@ inline RunResult run (const juce::StringArray& command, int streamFlags)
     A run that hangs (on a pipe given as a file, say) is stopped after two minutes and fails. */
 inline RunResult runRender (const juce::String& renderPath, const juce::StringArray& args)
 {
+#ifdef _WIN32
+    // Windows has no timeout command: there a hung run hangs the test.
+    juce::StringArray command { renderPath };
+#else
     juce::StringArray command { "timeout", "--kill-after=5", "120", renderPath };
+#endif
     command.addArray (args);
     return run (command, juce::ChildProcess::wantStdErr);
 }

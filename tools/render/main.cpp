@@ -40,12 +40,19 @@ extern "C" void requestStop (int signalNumber)
 
 void stopOnSignals()
 {
+#ifdef _WIN32
+    // Windows has no sigaction. Its C runtime delivers Ctrl-C as SIGINT and sets the handler back
+    // to the default before calling it, so a second Ctrl-C ends the program here too.
+    std::signal (SIGINT, requestStop);
+    std::signal (SIGTERM, requestStop);
+#else
     ReplacingFile::cleanUpOnSignals();
     struct sigaction action = {};
     action.sa_handler = requestStop;
     sigemptyset (&action.sa_mask);
     for (int signalNumber : { SIGINT, SIGTERM, SIGHUP })
         sigaction (signalNumber, &action, nullptr);
+#endif
 }
 
 int fail (const juce::String& message, int code)
