@@ -8,14 +8,26 @@
 #include <algorithm>
 #include <cstring>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
 constexpr size_t bufferBytes = 1 << 16;
-constexpr int maxLinkHops = 40; // as the system allows before it gives ELOOP
 constexpr size_t maxNameBytes = 255;
 
 //==============================================================================
@@ -69,40 +81,6 @@ juce::String lowerFirst (const char* text)
     return s.substring (0, 1).toLowerCase() + s.substring (1);
 }
 
-std::string folderOf (const std::string& path)
-{
-    const auto slash = path.rfind ('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string ("/") : path.substr (0, slash);
-}
-
-std::string nameOf (const std::string& path)
-{
-    const auto slash = path.rfind ('/');
-    return slash == std::string::npos ? path : path.substr (slash + 1);
-}
-
-/** Follows symbolic links to the path that is finally written; a missing end is fine (a dangling
-    link's target is created). False when links go round in a loop. */
-bool followLinks (std::string& path)
-{
-    for (int hop = 0; hop < maxLinkHops; ++hop)
-    {
-        struct stat info = {};
-        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
-            return true;
-
-        std::string link (PATH_MAX, '\0');
-        const auto length = ::readlink (path.c_str(), link.data(), link.size());
-        if (length < 0)
-            return true; // gone meanwhile: the open below says what is wrong
-        link.resize ((size_t) length);
-        path = link.front() == '/' ? link : folderOf (path) + "/" + link;
-    }
-    return false;
-}
-
 std::string randomPart()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -114,22 +92,6 @@ std::string randomPart()
     return part;
 }
 
-bool fileExists (const std::string& path)
-{
-    struct stat info = {};
-    return ::lstat (path.c_str(), &info) == 0;
-}
-
-void syncFolder (const std::string& folder)
-{
-    // Makes the rename itself durable; some file systems cannot, and the file is complete anyway.
-    const int dir = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0)
-    {
-        ::fsync (dir);
-        ::close (dir);
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -151,6 +113,147 @@ ReplacingFile::ReplacingFile (const juce::File& targetFile, Existing existing)
     : ReplacingFile (targetFile.getFullPathName().toStdString(), existing)
 {
 }
+
+ReplacingFile::~ReplacingFile()
+{
+    if (! committed)
+        discard();
+}
+
+std::string ReplacingFile::temporaryNameFor (const std::string& targetName, const std::string& random)
+{
+    const std::string before = ".", after = ".carvello-" + random + ".tmp";
+    auto name = targetName;
+    const auto room = maxNameBytes - before.size() - after.size();
+    if (name.size() > room)
+    {
+        // Cut at a character's start, so the name stays readable text.
+        auto cut = room;
+        while (cut > 0 && (static_cast<unsigned char> (name[cut]) & 0xc0) == 0x80)
+            --cut;
+        name.resize (cut);
+    }
+    return before + name + after;
+}
+
+bool ReplacingFile::fail (const juce::String& why)
+{
+    if (errorText.isEmpty())
+        errorText = why;
+    discard();
+    return false;
+}
+
+bool ReplacingFile::failErrno (const char* doing)
+{
+    return fail (juce::String (doing) + lowerFirst (std::strerror (errno)));
+}
+
+bool ReplacingFile::write (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    while (size > 0)
+    {
+        if (fd < 0 || (buffered == buffer.getSize() && ! flushBuffer()))
+            return false;
+        const auto part = std::min (size, buffer.getSize() - buffered);
+        std::memcpy (static_cast<char*> (buffer.getData()) + buffered, bytes, part);
+        buffered += part;
+        bytes += part;
+        size -= part;
+    }
+    return fd >= 0;
+}
+
+std::unique_ptr<juce::OutputStream> ReplacingFile::createStream()
+{
+    return std::make_unique<Stream> (*this);
+}
+
+//==============================================================================
+juce::String displayPath (const std::string& path)
+{
+    juce::String text;
+    const auto hex = [] (unsigned char byte) { return "\\x" + juce::String::toHexString ((int) byte).paddedLeft ('0', 2); };
+    for (size_t i = 0; i < path.size();)
+    {
+        const auto byte = static_cast<unsigned char> (path[i]);
+        const size_t length = byte < 0x80 ? 1 : byte >= 0xf0 ? 4
+            : byte >= 0xe0                                   ? 3
+            : byte >= 0xc0                                   ? 2
+                                                             : 0;
+        juce::String character;
+        if (byte < 0x20 || byte == 0x7f || length == 0 || i + length > path.size()
+            || ! StateDocument::readUtf8 (path.data() + i, length, character))
+        {
+            text << hex (byte); // also keeps a message on one line
+            ++i;
+            continue;
+        }
+        text << character;
+        i += length;
+    }
+    return text;
+}
+
+//==============================================================================
+// The file primitives, one block per system.
+#if ! JUCE_WINDOWS
+namespace
+{
+std::string folderOf (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string ("/") : path.substr (0, slash);
+}
+
+std::string nameOf (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+constexpr int maxLinkHops = 40; // as the system allows before it gives ELOOP
+
+/** Follows symbolic links to the path that is finally written; a missing end is fine (a dangling
+    link's target is created). False when links go round in a loop. */
+bool followLinks (std::string& path)
+{
+    for (int hop = 0; hop < maxLinkHops; ++hop)
+    {
+        struct stat info = {};
+        if (::lstat (path.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return true;
+
+        std::string link (PATH_MAX, '\0');
+        const auto length = ::readlink (path.c_str(), link.data(), link.size());
+        if (length < 0)
+            return true; // gone meanwhile: the open below says what is wrong
+        link.resize ((size_t) length);
+        path = link.front() == '/' ? link : folderOf (path) + "/" + link;
+    }
+    return false;
+}
+
+bool fileExists (const std::string& path)
+{
+    struct stat info = {};
+    return ::lstat (path.c_str(), &info) == 0;
+}
+
+void syncFolder (const std::string& folder)
+{
+    // Makes the rename itself durable; some file systems cannot, and the file is complete anyway.
+    const int dir = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0)
+    {
+        ::fsync (dir);
+        ::close (dir);
+    }
+}
+} // namespace
 
 ReplacingFile::ReplacingFile (const std::string& targetPath, Existing existing)
     : target (targetPath), keepExisting (existing == Existing::keep), buffer (bufferBytes)
@@ -214,41 +317,6 @@ ReplacingFile::ReplacingFile (const std::string& targetPath, Existing existing)
     }
 }
 
-ReplacingFile::~ReplacingFile()
-{
-    if (! committed)
-        discard();
-}
-
-std::string ReplacingFile::temporaryNameFor (const std::string& targetName, const std::string& random)
-{
-    const std::string before = ".", after = ".carvello-" + random + ".tmp";
-    auto name = targetName;
-    const auto room = maxNameBytes - before.size() - after.size();
-    if (name.size() > room)
-    {
-        // Cut at a character's start, so the name stays readable text.
-        auto cut = room;
-        while (cut > 0 && (static_cast<unsigned char> (name[cut]) & 0xc0) == 0x80)
-            --cut;
-        name.resize (cut);
-    }
-    return before + name + after;
-}
-
-bool ReplacingFile::fail (const juce::String& why)
-{
-    if (errorText.isEmpty())
-        errorText = why;
-    discard();
-    return false;
-}
-
-bool ReplacingFile::failErrno (const char* doing)
-{
-    return fail (juce::String (doing) + lowerFirst (std::strerror (errno)));
-}
-
 void ReplacingFile::discard()
 {
     if (fd >= 0)
@@ -281,22 +349,6 @@ bool ReplacingFile::flushBuffer()
     return true;
 }
 
-bool ReplacingFile::write (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*> (data);
-    while (size > 0)
-    {
-        if (fd < 0 || (buffered == buffer.getSize() && ! flushBuffer()))
-            return false;
-        const auto part = std::min (size, buffer.getSize() - buffered);
-        std::memcpy (static_cast<char*> (buffer.getData()) + buffered, bytes, part);
-        buffered += part;
-        bytes += part;
-        size -= part;
-    }
-    return fd >= 0;
-}
-
 bool ReplacingFile::seek (juce::int64 newPosition)
 {
     if (! flushBuffer())
@@ -305,11 +357,6 @@ bool ReplacingFile::seek (juce::int64 newPosition)
         return failErrno ("");
     position = newPosition;
     return true;
-}
-
-std::unique_ptr<juce::OutputStream> ReplacingFile::createStream()
-{
-    return std::make_unique<Stream> (*this);
 }
 
 bool ReplacingFile::commit()
@@ -366,32 +413,6 @@ void ReplacingFile::cleanUpOnSignals()
     std::signal (SIGXFSZ, SIG_IGN);
 }
 
-//==============================================================================
-juce::String displayPath (const std::string& path)
-{
-    juce::String text;
-    const auto hex = [] (unsigned char byte) { return "\\x" + juce::String::toHexString ((int) byte).paddedLeft ('0', 2); };
-    for (size_t i = 0; i < path.size();)
-    {
-        const auto byte = static_cast<unsigned char> (path[i]);
-        const size_t length = byte < 0x80 ? 1 : byte >= 0xf0 ? 4
-            : byte >= 0xe0                                   ? 3
-            : byte >= 0xc0                                   ? 2
-                                                             : 0;
-        juce::String character;
-        if (byte < 0x20 || byte == 0x7f || length == 0 || i + length > path.size()
-            || ! StateDocument::readUtf8 (path.data() + i, length, character))
-        {
-            text << hex (byte); // also keeps a message on one line
-            ++i;
-            continue;
-        }
-        text << character;
-        i += length;
-    }
-    return text;
-}
-
 juce::String whyNotRegularFile (const std::string& path)
 {
     // juce::File counts pipes, devices and sockets as files, so the type comes from stat.
@@ -422,3 +443,208 @@ std::string absolutePath (const std::string& path)
     folder.resize (std::strlen (folder.c_str()));
     return (folder == "/" ? folder : folder + "/") + path;
 }
+#else
+// Windows: paths are UTF-8 here and go to the system as UTF-16. The replaced file's attributes,
+// owner and links are not carried over; the move replaces the name in one step and is written
+// through before it returns.
+namespace
+{
+std::wstring widePath (const std::string& path)
+{
+    return juce::String::fromUTF8 (path.data(), (int) path.size()).toWideCharPointer();
+}
+
+bool isSeparator (char c)
+{
+    return c == '/' || c == '\\';
+}
+
+std::string windowsFolderOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ("/\\");
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 || path[slash - 1] == ':' ? path.substr (0, slash + 1) : path.substr (0, slash);
+}
+
+std::string windowsNameOf (const std::string& path)
+{
+    const auto slash = path.find_last_of ("/\\");
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+juce::String systemErrorText (DWORD error)
+{
+    wchar_t* text = nullptr;
+    const auto length = ::FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, error, 0, reinterpret_cast<wchar_t*> (&text), 0, nullptr);
+    juce::String message = length > 0 ? juce::String (text, (size_t) length).trim() : "system error " + juce::String ((int) error);
+    if (text != nullptr)
+        ::LocalFree (text);
+    message = message.trimCharactersAtEnd (".");
+    return lowerFirst (message.toRawUTF8());
+}
+} // namespace
+
+ReplacingFile::ReplacingFile (const std::string& targetPath, Existing existing)
+    : target (targetPath), keepExisting (existing == Existing::keep), buffer (bufferBytes)
+{
+    if (target.empty() || isSeparator (target.back()))
+    {
+        fail ("no file name");
+        return;
+    }
+
+    const auto attributes = ::GetFileAttributesW (widePath (target).c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    {
+        fail (whyNotRegularFile (target));
+        return;
+    }
+    if (exists && keepExisting)
+    {
+        fail ("it already exists");
+        return;
+    }
+
+    const auto folder = windowsFolderOf (target);
+    const auto folderAttributes = ::GetFileAttributesW (widePath (folder).c_str());
+    if (folderAttributes == INVALID_FILE_ATTRIBUTES || (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        fail ("no such folder");
+        return;
+    }
+
+    const auto separator = isSeparator (folder.back()) ? "" : "\\";
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = folder + separator + temporaryNameFor (windowsNameOf (target), randomPart());
+        fd = ::_wopen (widePath (temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                       _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+    {
+        temporary.clear();
+        failErrno ("");
+        return;
+    }
+    slot = registerUnfinished (temporary);
+}
+
+void ReplacingFile::discard()
+{
+    if (fd >= 0)
+        ::_close (fd);
+    fd = -1;
+    if (! temporary.empty())
+        ::_wunlink (widePath (temporary).c_str());
+    unregisterUnfinished (slot);
+    slot = -1;
+    temporary.clear();
+}
+
+bool ReplacingFile::flushBuffer()
+{
+    if (fd < 0)
+        return false;
+    const auto* data = static_cast<const char*> (buffer.getData());
+    size_t done = 0;
+    while (done < buffered)
+    {
+        const auto part = (unsigned int) std::min (buffered - done, (size_t) (1u << 30));
+        const auto written = ::_write (fd, data + done, part);
+        if (written <= 0)
+            return written < 0 ? failErrno ("") : fail ("nothing could be written");
+        done += (size_t) written;
+    }
+    position += (juce::int64) buffered;
+    buffered = 0;
+    return true;
+}
+
+bool ReplacingFile::seek (juce::int64 newPosition)
+{
+    if (! flushBuffer())
+        return false;
+    if (::_lseeki64 (fd, newPosition, SEEK_SET) < 0)
+        return failErrno ("");
+    position = newPosition;
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (fd < 0 || ! flushBuffer())
+        return false;
+    // _commit is FlushFileBuffers: the bytes are on the disk before the name points at them.
+    if (::_commit (fd) != 0)
+        return failErrno ("");
+    const int closing = ::_close (fd);
+    fd = -1;
+    if (closing != 0)
+        return failErrno ("");
+
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name exists, a file made
+    // meanwhile included.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (keepExisting ? 0 : MOVEFILE_REPLACE_EXISTING);
+    if (! ::MoveFileExW (widePath (temporary).c_str(), widePath (target).c_str(), flags))
+    {
+        const auto error = ::GetLastError();
+        return fail (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? juce::String ("it already exists")
+                                                                                 : systemErrorText (error));
+    }
+
+    unregisterUnfinished (slot);
+    slot = -1;
+    temporary.clear();
+    committed = true;
+    return true;
+}
+
+void ReplacingFile::removeUnfinished()
+{
+    // No allocation: the path is converted on the stack.
+    for (auto& entry : unfinished)
+    {
+        if (entry.live == 0)
+            continue;
+        wchar_t wide[PATH_MAX];
+        if (::MultiByteToWideChar (CP_UTF8, 0, entry.path, -1, wide, PATH_MAX) > 0)
+            ::DeleteFileW (wide);
+    }
+}
+
+void ReplacingFile::cleanUpOnSignals()
+{
+    // Windows' C runtime raises SIGINT for Ctrl-C and SIGTERM only when raised by the program.
+    for (int signalNumber : { SIGINT, SIGTERM })
+        std::signal (signalNumber, removeAndRaise);
+}
+
+juce::String whyNotRegularFile (const std::string& path)
+{
+    const auto attributes = ::GetFileAttributesW (widePath (path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+    {
+        const auto error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? juce::String ("no such file")
+                                                                              : systemErrorText (error);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "it is a folder";
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+        return "it is a device, not a regular file";
+    return {};
+}
+
+std::string absolutePath (const std::string& path)
+{
+    const auto text = juce::String::fromUTF8 (path.data(), (int) path.size());
+    if (path.empty() || juce::File::isAbsolutePath (text))
+        return path;
+    return juce::File::getCurrentWorkingDirectory().getChildFile (text).getFullPathName().toStdString();
+}
+#endif

@@ -12,12 +12,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace rendertest
 {
@@ -55,6 +57,8 @@ inline RunResult runRender (const juce::String& renderPath, const juce::StringAr
     return run (command, juce::ChildProcess::wantStdErr);
 }
 
+// Processes, mounts and modes as POSIX has them: for the tests that run on Linux only.
+#ifndef _WIN32
 /** Runs a program with arguments given as bytes (a file name need not be UTF-8), in a folder,
     optionally under a file-size limit; returns its exit code (128 + the signal when one ended it)
     and what it wrote to stderr. */
@@ -131,6 +135,15 @@ struct SmallFileSystem
     bool mounted = false;
     std::string why;
 };
+
+/** The mode bits of a file (links not followed), or -1. */
+inline int modeOf (const juce::File& file)
+{
+    struct stat info = {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+}
+
+#endif
 
 /** The latency that carvello-render reports at a sample rate, or -1. */
 inline int printedLatency (const juce::String& renderPath, double sampleRate)
@@ -237,13 +250,6 @@ inline bool writeWavClaimingRate (const juce::File& file, juce::uint32 sampleRat
     out.writeInt (dataBytes);
     juce::HeapBlock<char> silence ((size_t) dataBytes, true);
     return out.write (silence, (size_t) dataBytes);
-}
-
-/** The mode bits of a file (links not followed), or -1. */
-inline int modeOf (const juce::File& file)
-{
-    struct stat info = {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
 }
 
 /** A folder of its own below the system's temporary folder, deleted with the object. */

@@ -10,8 +10,10 @@
 #include <iostream>
 #include <system_error>
 
+#if ! JUCE_WINDOWS
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -24,11 +26,54 @@ int fail (const juce::String& message, int code)
     return code;
 }
 
+#if JUCE_WINDOWS
+juce::File fileAt (const std::string& path)
+{
+    return juce::File (juce::String::fromUTF8 (path.data(), (int) path.size()));
+}
+
+bool exists (const std::string& path)
+{
+    return fileAt (path).exists();
+}
+
+bool isOtherThanAFolder (const std::string& path)
+{
+    return fileAt (path).existsAsFile();
+}
+
+void removeFile (const std::string& path)
+{
+    fileAt (path).deleteFile();
+}
+
+void removeEmptyFolder (const std::string& path)
+{
+    fileAt (path).deleteFile(); // a folder goes only when empty
+}
+#else
 bool exists (const std::string& path)
 {
     struct stat info = {};
     return ::lstat (path.c_str(), &info) == 0;
 }
+
+bool isOtherThanAFolder (const std::string& path)
+{
+    struct stat info = {};
+    return ::stat (path.c_str(), &info) == 0 && ! S_ISDIR (info.st_mode);
+}
+
+void removeFile (const std::string& path)
+{
+    ::unlink (path.c_str());
+}
+
+void removeEmptyFolder (const std::string& path)
+{
+    ::rmdir (path.c_str());
+}
+#endif
 } // namespace
 
 int main (int argc, char* argv[])
@@ -44,8 +89,7 @@ int main (int argc, char* argv[])
     }
 
     const auto& folder = options.folder;
-    struct stat folderInfo = {};
-    if (::stat (folder.c_str(), &folderInfo) == 0 && ! S_ISDIR (folderInfo.st_mode))
+    if (isOtherThanAFolder (folder))
         return fail ("cannot create the folder " + displayPath (folder) + ": a file of that name exists", measureError);
 
     std::vector<CsvTable> tables;
@@ -82,9 +126,9 @@ int main (int argc, char* argv[])
         if (! file.write (text.data(), text.size()) || ! file.commit())
         {
             for (const auto& done : written)
-                ::unlink (done.c_str());
+                removeFile (done);
             if (folderIsNew)
-                ::rmdir (folder.c_str());
+                removeEmptyFolder (folder);
             return fail ("cannot write " + displayPath (path) + ": " + file.error(), measureError);
         }
         written.push_back (path);

@@ -11,8 +11,46 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if JUCE_WINDOWS
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
+#if JUCE_WINDOWS
+// Windows has no pread: the stream is read from one thread, so a seek before each read does.
+PathInputStream::PathInputStream (const std::string& path)
+    : fd (::_wopen (juce::String::fromUTF8 (path.data(), (int) path.size()).toWideCharPointer(),
+                    _O_RDONLY | _O_BINARY | _O_NOINHERIT))
+{
+    struct _stati64 info = {};
+    if (fd < 0 || ::_fstati64 (fd, &info) != 0)
+        errorText = juce::String (std::strerror (errno)).toLowerCase();
+    else
+        length = (juce::int64) info.st_size;
+}
+
+PathInputStream::~PathInputStream()
+{
+    if (fd >= 0)
+        ::_close (fd);
+}
+
+int PathInputStream::read (void* destination, int maxBytes)
+{
+    if (fd < 0 || maxBytes <= 0)
+        return 0;
+    const auto got = ::_lseeki64 (fd, position, SEEK_SET) < 0 ? -1 : ::_read (fd, destination, (unsigned int) maxBytes);
+    if (got < 0)
+    {
+        if (errorText.isEmpty())
+            errorText = juce::String (std::strerror (errno)).toLowerCase();
+        return 0;
+    }
+    position += got;
+    return got;
+}
+#else
 PathInputStream::PathInputStream (const std::string& path)
     : fd (::open (path.c_str(), O_RDONLY | O_CLOEXEC))
 {
@@ -48,6 +86,8 @@ int PathInputStream::read (void* destination, int maxBytes)
         return (int) got;
     }
 }
+
+#endif
 
 bool PathInputStream::setPosition (juce::int64 newPosition)
 {
