@@ -26,20 +26,6 @@ std::unique_ptr<CarvelloAudioProcessor> preparedInstance()
     return processor;
 }
 
-void processRound (CarvelloAudioProcessor& processor, juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& source)
-{
-    juce::MidiBuffer midi;
-    for (int ch = 0; ch < bench::numChannels; ++ch)
-        buffer.copyFrom (ch, 0, source, ch, 0, bench::roundLength);
-    for (int start = 0; start < bench::roundLength; start += hostBlock)
-    {
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bench::numChannels, start, hostBlock);
-        processor.processBlock (block, midi);
-    }
-    benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    benchmark::ClobberMemory();
-}
-
 void manyInstances (benchmark::State& state)
 {
     const int count = static_cast<int> (state.range (0));
@@ -60,10 +46,10 @@ void manyInstances (benchmark::State& state)
     {
         const double start = bench::threadSeconds();
         for (int i = 0; i < count; ++i)
-            processRound (*instances[(size_t) i], buffers[(size_t) i], source);
+            bench::processRound (*instances[(size_t) i], buffers[(size_t) i], source, hostBlock);
         const double middle = bench::threadSeconds();
         for (int i = 0; i < count; ++i)
-            processRound (*single, singleBuffer, source);
+            bench::processRound (*single, singleBuffer, source, hostBlock);
         const double end = bench::threadSeconds();
 
         manySeconds += middle - start;

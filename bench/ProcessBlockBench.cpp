@@ -32,19 +32,7 @@ void processBlock (benchmark::State& state)
 
     const auto source = bench::stereoMaterial();
     juce::AudioBuffer<float> buffer (bench::numChannels, bench::roundLength);
-    juce::MidiBuffer midi;
-
-    bench::sideBySide (state, [&] {
-        for (int ch = 0; ch < bench::numChannels; ++ch)
-            buffer.copyFrom (ch, 0, source, ch, 0, bench::roundLength);
-        for (int start = 0; start < bench::roundLength; start += blockSize)
-        {
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), bench::numChannels, start, blockSize);
-            processor.processBlock (block, midi);
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
-    });
+    bench::sideBySide (state, [&] { bench::processRound (processor, buffer, source, blockSize); });
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ThreadClock.h"
 #include "plugin/EngineOversampler.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -46,6 +47,22 @@ inline juce::AudioBuffer<float> stereoMaterial()
     for (int ch = 0; ch < numChannels; ++ch)
         buffer.copyFrom (ch, 0, material (roundLength, hostRate, static_cast<unsigned> (ch + 1)).data(), roundLength);
     return buffer;
+}
+
+/** One round of the source through a prepared processor, in host blocks of blockSize. */
+inline void processRound (CarvelloAudioProcessor& processor, juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& source,
+                          int blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int ch = 0; ch < numChannels; ++ch)
+        buffer.copyFrom (ch, 0, source, ch, 0, roundLength);
+    for (int start = 0; start < roundLength; start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), numChannels, start, blockSize);
+        processor.processBlock (block, midi);
+    }
+    benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    benchmark::ClobberMemory();
 }
 
 /** One round of the buffer through an oversampler, up and down, one sub-block at a time. */
