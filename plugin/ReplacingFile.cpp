@@ -253,6 +253,19 @@ void syncFolder (const std::string& folder)
         ::close (dir);
     }
 }
+// The two file calls that writing and moving within the temporary file need.
+long long writeSome (int fd, const char* data, size_t size)
+{
+    for (;;)
+    {
+        const auto written = ::write (fd, data, size);
+        if (written >= 0 || errno != EINTR)
+            return written;
+    }
+}
+
+bool seekTo (int fd, juce::int64 position) { return ::lseek (fd, (off_t) position, SEEK_SET) >= 0; }
+
 } // namespace
 
 ReplacingFile::ReplacingFile (const std::string& targetPath, Existing existing)
@@ -327,36 +340,6 @@ void ReplacingFile::discard()
     unregisterUnfinished (slot);
     slot = -1;
     temporary.clear();
-}
-
-bool ReplacingFile::flushBuffer()
-{
-    if (fd < 0)
-        return false;
-    const auto* data = static_cast<const char*> (buffer.getData());
-    size_t done = 0;
-    while (done < buffered)
-    {
-        const auto written = ::write (fd, data + done, buffered - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? failErrno ("") : fail ("nothing could be written");
-        done += (size_t) written;
-    }
-    position += (juce::int64) buffered;
-    buffered = 0;
-    return true;
-}
-
-bool ReplacingFile::seek (juce::int64 newPosition)
-{
-    if (! flushBuffer())
-        return false;
-    if (::lseek (fd, (off_t) newPosition, SEEK_SET) < 0)
-        return failErrno ("");
-    position = newPosition;
-    return true;
 }
 
 bool ReplacingFile::commit()
@@ -484,6 +467,14 @@ juce::String systemErrorText (DWORD error)
     message = message.trimCharactersAtEnd (".");
     return lowerFirst (message.toRawUTF8());
 }
+// The two file calls that writing and moving within the temporary file need.
+long long writeSome (int fd, const char* data, size_t size)
+{
+    return ::_write (fd, data, (unsigned int) std::min (size, (size_t) (1u << 30)));
+}
+
+bool seekTo (int fd, juce::int64 position) { return ::_lseeki64 (fd, position, SEEK_SET) >= 0; }
+
 } // namespace
 
 ReplacingFile::ReplacingFile (const std::string& targetPath, Existing existing)
@@ -544,35 +535,6 @@ void ReplacingFile::discard()
     unregisterUnfinished (slot);
     slot = -1;
     temporary.clear();
-}
-
-bool ReplacingFile::flushBuffer()
-{
-    if (fd < 0)
-        return false;
-    const auto* data = static_cast<const char*> (buffer.getData());
-    size_t done = 0;
-    while (done < buffered)
-    {
-        const auto part = (unsigned int) std::min (buffered - done, (size_t) (1u << 30));
-        const auto written = ::_write (fd, data + done, part);
-        if (written <= 0)
-            return written < 0 ? failErrno ("") : fail ("nothing could be written");
-        done += (size_t) written;
-    }
-    position += (juce::int64) buffered;
-    buffered = 0;
-    return true;
-}
-
-bool ReplacingFile::seek (juce::int64 newPosition)
-{
-    if (! flushBuffer())
-        return false;
-    if (::_lseeki64 (fd, newPosition, SEEK_SET) < 0)
-        return failErrno ("");
-    position = newPosition;
-    return true;
 }
 
 bool ReplacingFile::commit()
@@ -648,3 +610,32 @@ std::string absolutePath (const std::string& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (text).getFullPathName().toStdString();
 }
 #endif
+
+//==============================================================================
+bool ReplacingFile::flushBuffer()
+{
+    if (fd < 0)
+        return false;
+    const auto* data = static_cast<const char*> (buffer.getData());
+    size_t done = 0;
+    while (done < buffered)
+    {
+        const auto written = writeSome (fd, data + done, buffered - done);
+        if (written <= 0)
+            return written < 0 ? failErrno ("") : fail ("nothing could be written");
+        done += (size_t) written;
+    }
+    position += (juce::int64) buffered;
+    buffered = 0;
+    return true;
+}
+
+bool ReplacingFile::seek (juce::int64 newPosition)
+{
+    if (! flushBuffer())
+        return false;
+    if (! seekTo (fd, newPosition))
+        return failErrno ("");
+    position = newPosition;
+    return true;
+}

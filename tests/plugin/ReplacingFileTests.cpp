@@ -2,27 +2,13 @@
 // the Windows test program as well, where the writer's file primitives are the system's own.
 
 #include "plugin/ReplacingFile.h"
+#include "tools/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Scratch
-{
-    Scratch() : folder (juce::File::createTempFile ("carvello-writer-test")) { folder.createDirectory(); }
-    ~Scratch() { folder.deleteRecursively(); }
-
-    juce::StringArray names() const
-    {
-        juce::StringArray result;
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
-            result.add (f.getFileName());
-        result.sort (false);
-        return result;
-    }
-
-    juce::File folder;
-};
+using Scratch = rendertest::ScratchFolder;
 
 std::string pathOf (const juce::File& file)
 {
@@ -54,7 +40,7 @@ TEST (ReplacingFile, ReplacesOrKeepsAnExistingFileAndLeavesNoTemporaryFile)
         EXPECT_EQ (written, c.replaced);
         EXPECT_EQ (target.loadFileAsString(), c.replaced ? "new content" : "old");
         EXPECT_EQ (file.error(), c.replaced ? "" : "it already exists");
-        EXPECT_EQ (scratch.names(), juce::StringArray ("out.txt"));
+        EXPECT_EQ (scratch.fileNames(), juce::StringArray ("out.txt"));
     }
 }
 
@@ -70,7 +56,7 @@ TEST (ReplacingFile, KeepNeverReplacesAFileMadeWhileWriting)
     EXPECT_FALSE (file.commit());
     EXPECT_EQ (file.error(), "it already exists");
     EXPECT_EQ (target.loadFileAsString(), "theirs");
-    EXPECT_EQ (scratch.names(), juce::StringArray ("table.csv"));
+    EXPECT_EQ (scratch.fileNames(), juce::StringArray ("table.csv"));
 }
 
 TEST (ReplacingFile, WritesBesideTheTargetUntilCommittedAndRemovesWhatIsDropped)
@@ -87,7 +73,7 @@ TEST (ReplacingFile, WritesBesideTheTargetUntilCommittedAndRemovesWhatIsDropped)
         EXPECT_TRUE (temporary.existsAsFile());
         EXPECT_FALSE (target.exists());
     }
-    EXPECT_TRUE (scratch.names().isEmpty());
+    EXPECT_TRUE (scratch.fileNames().isEmpty());
 }
 
 TEST (ReplacingFile, AStreamPatchesWhatWasWrittenBefore)
@@ -131,5 +117,5 @@ TEST (ReplacingFile, RefusesAFolderAndAMissingFolder)
         EXPECT_FALSE (writeText (file, "x"));
         EXPECT_FALSE (file.commit());
     }
-    EXPECT_EQ (scratch.names(), juce::StringArray ("taken"));
+    EXPECT_EQ (scratch.fileNames(), juce::StringArray ("taken"));
 }
